@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/config_file.h"
@@ -25,6 +26,7 @@
 #include "sdk/core/random.h"
 #include "sdk/core/string_help.h"
 #include "sdk/message_pump.h"
+#include "sdk/session_end.h"
 #include "world/geometry.h"
 #include "world/item_pool.h"
 #include "world/level.h"
@@ -130,6 +132,9 @@ int Application::start(const std::vector<std::string>&) {
     }
     window_size = config_window_size;
     app_state = 0;
+    // A display lost in the middle of a frame ends the process there; what
+    // the settings and the best score hold is saved first, as at a quit.
+    sdk::Last_Words last_words(&save_config);
 
     // The window is made hidden: the capture picture is made on its
     // renderer before the display mode shows it.
@@ -211,7 +216,14 @@ int Application::start(const std::vector<std::string>&) {
     transition_frame = first_run ? 1 : 0;
     sdk::log_event("Debug", "Started");
 
-    while (!quit) run_frame();
+    while (!quit) {
+        run_frame();
+        // The session ended the game (a signal): it ends as the player's quit.
+        if (int signal = sdk::end_signal()) {
+            std::fprintf(stderr, "%s\n", sdk::end_signal_reason(signal).c_str());
+            quit = true;
+        }
+    }
 
     // A size the player gave the window just before quitting is kept too.
     if (resize_rule_due != 0) apply_resize_rule();

@@ -60,7 +60,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Start-up, main loop, shutdown; answers the exit code (0).
+    // Start-up, main loop, shutdown; answers the exit code (0). The loop ends
+    // at the player's quit or a signal that ends the session; a lost display
+    // saves the settings and ends the process itself (sdk/session_end.h).
     int start(const std::vector<std::string>& args);
 
     // The first "option" child named `name` of the resource "options" of

@@ -9,6 +9,7 @@
 #include "sdk/core/exception.h"
 #include "sdk/display_internal.h"
 #include "sdk/render_device.h"
+#include "sdk/session_end.h"
 
 namespace sdk {
 
@@ -24,6 +25,9 @@ Display_Setup::Display_Setup() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The signals that end the session are watched here (session_end.h):
+    // SDL's own handlers would take SIGINT and SIGTERM but not SIGHUP.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
         throw Exception("Unable to start the display: " + std::string(SDL_GetError()));
@@ -43,10 +47,12 @@ Display_Setup::Display_Setup() {
     // it draws only through a property of the window.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) detail::open_joystick(i);
+    detail::watch_session_end();
 }
 
 Display_Setup::~Display_Setup() {
     if (--setups > 0) return;
+    detail::stop_watching_session_end();
     detail::retire_all_devices();
     detail::close_all_joysticks();
     detail::release_all_keys();

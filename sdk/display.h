@@ -2,7 +2,8 @@
 // parts, SDL2_image and SDL2_ttf. One Display_Setup lives in main for the
 // whole run; windows, textures and fonts left when it goes are retired first.
 // Draw batching is asked of SDL explicitly (SDL_HINT_RENDER_BATCHING), and the
-// OpenGL renderer is preferred unless SDL_RENDER_DRIVER says otherwise.
+// OpenGL renderer is preferred unless SDL_RENDER_DRIVER says otherwise. While
+// it lives it watches for the session ending the game (sdk/session_end.h).
 #pragma once
 
 namespace sdk {

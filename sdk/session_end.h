@@ -1,0 +1,44 @@
+// How the session around the game ends it from outside: a signal asking the
+// process to end (SIGINT from Ctrl+C, SIGTERM from `kill` or a shutdown,
+// SIGHUP when the terminal that started it closes), or the loss of the
+// connection to the display (the X server ended, the desktop session logged
+// out). Either way the game saves what a player's quit saves.
+//
+// The display setup (sdk::Display_Setup) watches for both while it lives. A
+// signal is only noted (async-signal-safely); the main loop asks for it once
+// a frame and ends as at the player's quit. A signal that was ignored when
+// the watch began (`nohup`) stays ignored. A lost X display cannot wait for
+// the next frame: Xlib ends the process from inside the call that found the
+// loss. So the last words given here (file I/O only: no display call can be
+// made any more) run there instead, after one line on stderr saying why,
+// and the process ends with exit code 0, as after a signal. Other video
+// drivers report a lost display as a quit event, which closes the windows.
+#pragma once
+
+#include <string>
+
+namespace sdk {
+
+// The signal that has asked the process to end since the watch began, or 0.
+int end_signal();
+
+// One line saying why the game ends on that signal.
+std::string end_signal_reason(int signal);
+
+// While one lives, a lost display runs `save` (which must make no display
+// call) before the process ends. Not nested.
+class Last_Words {
+public:
+    explicit Last_Words(void (*save)());
+    ~Last_Words();
+    Last_Words(const Last_Words&) = delete;
+    Last_Words& operator=(const Last_Words&) = delete;
+};
+
+namespace detail {
+// Started right after SDL's video is, and stopped before it is.
+void watch_session_end();
+void stop_watching_session_end();
+}  // namespace detail
+
+}  // namespace sdk
