@@ -10,6 +10,7 @@
 #include "sdk/core/exception.h"
 #include "sdk/core/local_file.h"
 #include "world/geometry.h"
+#include "world/player_input.h"
 #include "world/settings.h"
 
 namespace {
@@ -34,6 +35,17 @@ uint32_t get_u32(const Config_Bytes& b, size_t at) {
 
 int32_t get_i8(const Config_Bytes& b, size_t at) { return static_cast<int8_t>(b[at]); }
 
+// The gamepad buttons, where the file keeps them and what they default to.
+struct Button_Field {
+    int32_t* button;
+    size_t at;
+    int32_t default_number;
+};
+const Button_Field button_fields[] = {
+    {&button_shoot, 25, 1},   {&button_bomb, 26, 0},  {&button_focus, 27, 5},
+    {&button_special, 28, 3}, {&button_pause, 29, 7}, {&button_spare, 30, 2},
+};
+
 }  // namespace
 
 Config_Bytes encode_config() {
@@ -50,12 +62,7 @@ Config_Bytes encode_config() {
     uint32_t dz;
     std::memcpy(&dz, &dead_zone, 4);
     put_u32(b, 21, dz);
-    put_u8(b, 25, button_shoot);
-    put_u8(b, 26, button_bomb);
-    put_u8(b, 27, button_focus);
-    put_u8(b, 28, button_special);
-    put_u8(b, 29, button_pause);
-    put_u8(b, 30, button_spare);
+    for (const Button_Field& f : button_fields) put_u8(b, f.at, *f.button);
     put_u8(b, 31, special_focuses);
     put_u8(b, 32, language);
     return b;
@@ -77,12 +84,12 @@ void decode_config(const Config_Bytes& b) {
     std::memcpy(&zone, &dz, 4);
     // NaN fails every comparison, so it is caught before the clamp.
     dead_zone = std::isfinite(zone) ? std::clamp(zone, 0.01f, 1.0f) : 0.5f;
-    button_shoot = get_i8(b, 25);
-    button_bomb = get_i8(b, 26);
-    button_focus = get_i8(b, 27);
-    button_special = get_i8(b, 28);
-    button_pause = get_i8(b, 29);
-    button_spare = get_i8(b, 30);
+    // A button number names a button: one the key configuration cannot
+    // give is no nearer to any than another, so it takes its default.
+    for (const Button_Field& f : button_fields) {
+        int32_t number = get_i8(b, f.at);
+        *f.button = number >= 0 && number < joystick_button_count ? number : f.default_number;
+    }
     special_focuses = std::clamp(get_i8(b, 31), 0, 1);
     language = b[32] == 1 ? 1 : 0;
     recompute_volumes();
@@ -150,12 +157,7 @@ void reset_config_defaults() {
     sound_volume_pct = 80;
     music_volume_pct = 90;
     dead_zone = 0.5f;
-    button_shoot = 1;
-    button_bomb = 0;
-    button_focus = 5;
-    button_special = 3;
-    button_pause = 7;
-    button_spare = 2;
+    for (const Button_Field& f : button_fields) *f.button = f.default_number;
     special_focuses = 0;
     language = 0;
     save_config();

@@ -16,7 +16,9 @@
 // (another user's) is never written over: that run keeps its settings in
 // memory only. Values read from a damaged file are
 // brought into the ranges the menus produce; a language byte other than 1
-// reads as 0, as in a replay.
+// reads as 0, as in a replay, and a gamepad button outside 0..31 (the
+// buttons the game reads, and so the key configuration offers) reads as
+// that button's default.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "app/input_counters.h"
 
+#include "world/player_input.h"
 #include "world/settings.h"
 
 namespace {
@@ -68,7 +69,8 @@ void Input_Counters::on_joystick_button(int32_t state, int b) {
         case 9:
             if (b == button_shoot) ++count_ok;
             if (b == button_bomb) ++count_escape;
-            pressed_button = b + 1;
+            // Only a button that play reads can be given to an action.
+            if (b >= 0 && b < joystick_button_count) pressed_button = b + 1;
             break;
         case 200:
             if (b == button_shoot) ++count_ok;

@@ -25,7 +25,8 @@ struct Input_Counters {
     int32_t count_escape = 0;
     int32_t count_fullscreen = 0;
     int32_t count_resize = 0;
-    // In the key configuration: the last gamepad button pressed, plus 1.
+    // In the key configuration: the last gamepad button pressed, plus 1;
+    // only buttons 0..31, the ones play reads, are taken.
     int32_t pressed_button = 0;
     int32_t count_screenshot = 0;
 

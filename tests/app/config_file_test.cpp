@@ -115,21 +115,64 @@ TEST_F(Config_File, RejectsOtherVersionsAndSizes) {
     EXPECT_FALSE(config_valid());
 }
 
-TEST_F(Config_File, SignedBytesAndFlagsLoadAsStored) {
+TEST_F(Config_File, FlagsLoadAndSaveAsOne) {
     std::vector<uint8_t> b = default_bytes;
     b[4] = 0x7f;   // fullscreen: any non-zero is 1
     b[18] = 0x20;  // spare flag likewise
-    b[25] = 200;   // a button above 127 comes back negative
     Scratch_Dir::write("config.dat", b);
     load_config();
     EXPECT_EQ(fullscreen, 1);
     EXPECT_EQ(spare_flag, 1);
-    EXPECT_EQ(button_shoot, 200 - 256);
     save_config();
     std::vector<uint8_t> again = Scratch_Dir::read("config.dat");
     EXPECT_EQ(again[4], 1);
     EXPECT_EQ(again[18], 1);
-    EXPECT_EQ(again[25], 200);
+}
+
+// A gamepad button comes back as one the key configuration can give (0..31,
+// the buttons play reads); any other byte, read as a signed number, is that
+// button's default, and is written back so.
+TEST_F(Config_File, GamepadButtonsAreOnesTheKeyConfigurationOffers) {
+    struct Field {
+        const char* name;
+        int32_t* button;
+        size_t at;
+        int32_t default_number;
+    };
+    const Field fields[] = {
+        {"shoot", &button_shoot, 25, 1}, {"bomb", &button_bomb, 26, 0},
+        {"focus", &button_focus, 27, 5}, {"special", &button_special, 28, 3},
+        {"pause", &button_pause, 29, 7}, {"spare", &button_spare, 30, 2},
+    };
+    constexpr int32_t the_default = -1;
+    struct Case {
+        uint8_t byte;
+        int32_t loads_as;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {9, 9},
+        {31, 31},
+        {32, the_default},
+        {100, the_default},
+        {127, the_default},
+        {0x80, the_default},  // -128
+        {0xff, the_default},  // -1
+        {200, the_default},   // -56
+    };
+    for (const Field& f : fields)
+        for (const Case& c : cases) {
+            const int32_t expected = c.loads_as == the_default ? f.default_number : c.loads_as;
+            std::vector<uint8_t> b = default_bytes;
+            b[f.at] = c.byte;
+            Scratch_Dir::write("config.dat", b);
+            *f.button = 99;
+            load_config();
+            EXPECT_EQ(*f.button, expected) << f.name << ", byte " << int{c.byte};
+            save_config();
+            EXPECT_EQ(Scratch_Dir::read("config.dat").at(f.at), expected)
+                << f.name << ", byte " << int{c.byte} << ", written back";
+        }
 }
 
 TEST_F(Config_File, DamagedValuesAreBroughtIntoTheirRanges) {

@@ -68,9 +68,15 @@ TEST(Input_Counters, GamepadButtonsByState) {
 
     c.on_joystick_button(9, 0);
     EXPECT_EQ(c.count_escape, 1);
-    EXPECT_EQ(c.pressed_button, 1) << "the key configuration captures every button";
+    EXPECT_EQ(c.pressed_button, 1) << "the key configuration captures every button play reads";
     c.on_joystick_button(9, 12);
     EXPECT_EQ(c.pressed_button, 13);
+    c.on_joystick_button(9, 31);
+    EXPECT_EQ(c.pressed_button, 32);
+    c.pressed_button = 0;
+    c.on_joystick_button(9, 32);
+    EXPECT_EQ(c.pressed_button, 0)
+        << "button 32: play reads none past 31, nor does the file keep it";
 
     c.clear();
     c.on_joystick_button(1001, 0);
