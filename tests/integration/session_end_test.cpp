@@ -1,0 +1,302 @@
+// What a player set survives the end of the session. Each row runs the game
+// in a child process of its own (the real start-up, archive and main loop,
+// under an Xvfb of its own or the offscreen driver), started from a
+// config.dat with lives 1, language 0 and a best score of 0. A scripted
+// player either changes lives and language on the options screen without
+// leaving it, or plays until the score panel shows a new best score and
+// pauses. Then the session ends the game from outside: SIGTERM, SIGINT,
+// SIGHUP (the terminal closed) or the X server ending (the desktop session
+// logged out). Checked as a player would find it: config.dat holds what the
+// game held, the game ended with exit code 0, and one line on stderr said
+// why.
+// Google Test first: Xlib's macros (None, Bool, ...) would break its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/config_file.h"
+#include "app/screen_state.h"
+#include "sdk/display.h"
+#include "tests/common/scratch_dir.h"
+#include "tests/integration/key_events.h"
+#include "world/run_flags.h"
+#include "world/settings.h"
+#include "x_server.h"
+
+namespace {
+
+using namespace integration_test;
+using namespace std::chrono_literals;
+
+enum class Player_Did { changed_options, reached_best_score };
+enum class Video { x11, offscreen };
+// How the session ends the game: a signal, or 0 for the X server ending.
+constexpr int x_server_ends = 0;
+
+struct Row {
+    const char* name;
+    Player_Did did;
+    Video video;
+    int end;
+    const char* said;  // in the line on stderr
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+const Row rows[] = {
+    {"OptionsThenSigterm", Player_Did::changed_options, Video::x11, SIGTERM, "(SIGTERM)"},
+    {"OptionsThenSigint", Player_Did::changed_options, Video::x11, SIGINT, "(SIGINT)"},
+    {"OptionsThenSighup", Player_Did::changed_options, Video::x11, SIGHUP, "(SIGHUP)"},
+    {"OptionsThenSighupOffscreen", Player_Did::changed_options, Video::offscreen, SIGHUP,
+     "(SIGHUP)"},
+    {"OptionsThenXServerEnds", Player_Did::changed_options, Video::x11, x_server_ends,
+     "the connection to the display"},
+    {"BestScoreThenSigterm", Player_Did::reached_best_score, Video::x11, SIGTERM, "(SIGTERM)"},
+    {"BestScoreThenSighup", Player_Did::reached_best_score, Video::x11, SIGHUP, "(SIGHUP)"},
+    {"BestScoreThenXServerEnds", Player_Did::reached_best_score, Video::x11, x_server_ends,
+     "the connection to the display"},
+};
+
+// config.dat's defaults but for lives 1 and a best score of 0.
+std::vector<uint8_t> starting_settings() {
+    return {
+        91,   0,  0, 0,           // version
+        0,                        // windowed
+        0x80, 2,  0, 0,           // width 640
+        0xe0, 1,  0, 0,           // height 480
+        0,    0,  0, 0,           // best score 0
+        1,                        // lives
+        1,                        // spare flag
+        80,   90,                 // sound %, music %
+        0,    0,  0, 0x3f,        // dead zone 0.5f
+        1,    0,  5, 3,    7, 2,  // shoot, bomb, focus, special, pause, spare
+        0,                        // special focuses
+        0,                        // language
+    };
+}
+
+// The scripted player, one step a frame. Every step waits 20 frames, past
+// any animation of the menus (100 ms), however long the frames take. Once
+// what the row wants is done, the best score the game holds is written on
+// `ready`.
+struct Script {
+    Player_Did did;
+    int ready;
+    int frame = 0, in_state = 0, game_frames = 0;
+    int32_t last_state = -1;
+    bool paused = false, told = false;
+
+    void tell() {
+        if (told) return;
+        told = true;
+        uint32_t best = hi_score;
+        if (::write(ready, &best, sizeof best) != static_cast<ssize_t>(sizeof best)) ::_exit(4);
+    }
+
+    void operator()(Application& a) {
+        ++frame;
+        if (app_state != last_state) {
+            last_state = app_state;
+            in_state = 0;
+        }
+        ++in_state;
+        // Nothing the row wants came: the game ends, and the test says so.
+        if (frame > 20000 && !told) a.quit = true;
+        if (app_state == state_game) play();
+        if (in_state % 20 != 0) return;
+        const int entry = did == Player_Did::changed_options ? 2 : 0;
+        switch (app_state) {
+            case state_main_menu:
+                if (a.menu.cursor != entry)
+                    keys::tap(a.menu.cursor > entry ? keys::up : keys::down);
+                else
+                    keys::tap(keys::z);
+                break;
+            case state_options:
+                // Lives on entry 0, the language on entry 4.
+                if (start_lives != 3)
+                    keys::tap(a.menu.cursor != 0 ? keys::up : keys::right);
+                else if (language != 1)
+                    keys::tap(a.menu.cursor != 4 ? keys::down : keys::right);
+                else
+                    tell();
+                break;
+            case state_pause:
+                if (paused) tell();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Shoots and weaves until the score panel has raised the best score
+    // above the one on disk, then pauses.
+    void play() {
+        ++game_frames;
+        if (paused) return;
+        if (hi_score_unsaved()) {
+            keys::send_key(keys::z, false);
+            keys::tap(keys::escape);
+            paused = true;
+            return;
+        }
+        // Z fires only until held for the wind's charge time: it is tapped.
+        if (game_frames % 30 == 1) keys::send_key(keys::z, true);
+        if (game_frames % 30 == 0) keys::send_key(keys::z, false);
+        if (game_frames % 120 == 1) keys::send_key(keys::left, true);
+        if (game_frames % 120 == 50) keys::send_key(keys::left, false);
+        if (game_frames % 120 == 61) keys::send_key(keys::right, true);
+        if (game_frames % 120 == 110) keys::send_key(keys::right, false);
+    }
+};
+
+// The game, as main runs it, in a child process whose stderr goes to
+// `error_file`; its exit code is the one main would return.
+pid_t start_game(const Row& row, const std::string& display, int ready,
+                 const std::string& error_file) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) ::dup2(err, 2);
+    if (row.video == Video::x11) {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+    } else {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int code = 3;
+    try {
+        sdk::Display_Setup setup;
+        Script script{row.did, ready};
+        Application app;
+        app.frame_hook = [&script](Application& a) { script(a); };
+        code = app.start({});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Exception caught: %s\n", e.what());
+    }
+    ::_exit(code);
+}
+
+// The best score the game held when the row's work was done; nothing when
+// the game ended (or `deadline` passed) first.
+std::optional<uint32_t> wait_for_ready(int fd, std::chrono::milliseconds deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(deadline.count())) <= 0) return std::nullopt;
+    uint32_t best = 0;
+    if (::read(fd, &best, sizeof best) != static_cast<ssize_t>(sizeof best)) return std::nullopt;
+    return best;
+}
+
+// The child's wait status, or nothing when it has not ended by `deadline`
+// (then it is killed).
+std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds deadline) {
+    int status = 0;
+    if (wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline))
+        return status;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+std::string read_text(const std::filesystem::path& file) {
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+}
+
+std::string status_text(int status) {
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+class Session_End : public testing::TestWithParam<Row> {};
+
+TEST_P(Session_End, WhatThePlayerSetIsSaved) {
+    const Row& row = GetParam();
+    Scratch_Dir dir;
+    std::unique_ptr<X_Server> server;
+    if (row.video == Video::x11) {
+        server = std::make_unique<X_Server>(1024, 768, dir.path());
+        if (!server->started()) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true")
+                FAIL() << "no X server could be started: " << server->why_not();
+            GTEST_SKIP() << "no X server could be started: " << server->why_not();
+        }
+    }
+    Scratch_Dir::write("config.dat", starting_settings());
+
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    const std::filesystem::path errors = dir.path() / "mirel.txt";
+    pid_t game = start_game(row, server ? server->name() : "", ready[1], errors.string());
+    ::close(ready[1]);
+    // A hang guard only: the game gets there in seconds.
+    std::optional<uint32_t> best = wait_for_ready(ready[0], 180s);
+    ::close(ready[0]);
+    if (!best) {
+        wait_for_end(game, 1ms);
+        FAIL() << "the game ended or stalled before the player was done:\n" << read_text(errors);
+    }
+
+    if (row.end == x_server_ends)
+        server.reset();  // asked to end, as at a log-out, and waited for
+    else
+        ::kill(game, row.end);
+    std::optional<int> status = wait_for_end(game, 60s);
+    const std::string said = read_text(errors);
+    ASSERT_TRUE(status) << "the game did not end; it said:\n" << said;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "the game ended with " << status_text(*status) << "; it said:\n"
+        << said;
+
+    std::vector<uint8_t> saved = Scratch_Dir::read("config.dat");
+    ASSERT_EQ(saved.size(), 33u);
+    if (row.did == Player_Did::changed_options) {
+        EXPECT_EQ(saved[17], 3) << "lives";
+        EXPECT_EQ(saved[32], 1) << "language";
+    } else {
+        uint32_t saved_best =
+            saved[13] | (saved[14] << 8) | (saved[15] << 16) | (uint32_t{saved[16]} << 24);
+        EXPECT_GT(*best, 0u);
+        EXPECT_EQ(saved_best, *best) << "the best score the game held";
+    }
+
+    std::vector<std::string> why = lines_starting(said, "The game ends: ");
+    ASSERT_EQ(why.size(), 1u) << "one line says why the game ended; the game said:\n" << said;
+    EXPECT_NE(why[0].find(row.said), std::string::npos) << why[0];
+    EXPECT_TRUE(lines_starting(said, "XIO").empty()) << "Xlib's own line:\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Session_End, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
