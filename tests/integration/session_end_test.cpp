@@ -170,6 +170,8 @@ struct Script {
 // `error_file`; its exit code is the one main would return.
 pid_t start_game(const Row& row, const std::string& display, int ready,
                  const std::string& error_file) {
+    // What this process has not written yet is not the child's to write.
+    std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid != 0) return pid;
     int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
