@@ -37,14 +37,16 @@ bool x_handler_installed = false;
 // words (no game running) Xlib's own handling stays.
 int on_display_lost(Display* display) {
     if (!last_words) return previous_x_handler(display);
-    const char* name = XDisplayString(display);
-    std::fprintf(stderr, "The game ends: the connection to the display %s was lost\n",
-                 name && *name ? name : "(unnamed)");
     try {
         last_words();
     } catch (...) {
         // The words are the last: there is nothing left to report them to.
     }
+    // Said after the save: the session that ended may have taken the
+    // reader of stderr (a pipe) with it, and writing there ends the process.
+    const char* name = XDisplayString(display);
+    std::fprintf(stderr, "The game ends: the connection to the display %s was lost\n",
+                 name && *name ? name : "(unnamed)");
     std::fflush(nullptr);
     // exit() would run the destructors of the globals and the libraries'
     // exit handlers, which may talk to the display that is gone.

@@ -10,9 +10,10 @@
 // the watch began (`nohup`) stays ignored. A lost X display cannot wait for
 // the next frame: Xlib ends the process from inside the call that found the
 // loss. So the last words given here (file I/O only: no display call can be
-// made any more) run there instead, after one line on stderr saying why,
-// and the process ends with exit code 0, as after a signal. Other video
-// drivers report a lost display as a quit event, which closes the windows.
+// made any more) run there instead, then one line on stderr says why, and
+// the process ends with exit code 0, as after a signal. Under the other video
+// drivers SDL reports a lost display as a quit event, which closes the
+// windows as the player would.
 #pragma once
 
 #include <string>
