@@ -121,6 +121,7 @@ bool Window_Mode::advance() {
             SDL_Rect got = port_.geometry(), want = display_bounds(w_);
             if (SDL_RectEquals(&got, &want)) {
                 phase_ = Phase::full_screen;
+                state_seen_ = port_.full_screen_state();
                 return true;
             }
             if (!patience_over()) return false;
@@ -171,7 +172,14 @@ bool Window_Mode::advance() {
 
 void Window_Mode::follow_window_manager() {
     bool full = port_.full_screen_state();
-    if (full == (phase_ == Phase::full_screen)) return;
+    if (phase_ == Phase::full_screen) {
+        // Taken away only once it has been there: a window manager may cover
+        // the display a moment before it writes the state.
+        if (full) state_seen_ = true;
+        if (full || !state_seen_) return;
+    } else if (!full) {
+        return;
+    }
     // From here on it goes as if the game had asked for it: the window
     // manager has carried the request out, or is doing so.
     target_.fullscreen = full;

@@ -72,8 +72,9 @@ private:
     Window_Description target_;
     Phase phase_ = Phase::windowed;
     Uint32 asked_at_ = 0;
-    bool full_seen_ = false;  // the window manager has put the window in full screen
-    bool state_news_ = false;
+    bool full_seen_ = false;   // the window manager has put the window in full screen
+    bool state_news_ = false;  // the full-screen state may have changed
+    bool state_seen_ = false;  // in full screen, the state has been on the window
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;
