@@ -246,6 +246,11 @@ void Application::run_frame() {
         --counters.count_fullscreen;
         fullscreen = fullscreen == 0 ? 1 : 0;
         create_display();
+    } else if (window.is_fullscreen() != (fullscreen != 0)) {
+        // The window manager's own key for full screen (matchbox takes F11
+        // for it) is the player's change of mode all the same.
+        fullscreen = window.is_fullscreen() ? 1 : 0;
+        create_display();
     }
     if (counters.count_resize > 0) {
         counters.count_resize = 0;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,16 @@ void close_joystick(SDL_JoystickID instance);
 void close_all_joysticks();
 void raise_close(Window::Impl* w);
 void raise_resize(Window::Impl* w);
-// A message of the window system itself: a new frame from the window
-// manager raises the window's resize signal, since the room the drawing
-// area has on the display has changed with it.
+// A message of the window system itself: a frame or a state the window
+// manager has (maybe) given the window.
 void on_window_system_message(const SDL_SysWMmsg* message);
+// A new frame raises the window's resize signal, since the room the drawing
+// area has on the display has changed with it; the same frame set again
+// changes nothing.
+void frame_may_have_changed(Window::Impl* w);
+// The window manager may have put the window in or out of full screen by
+// itself (its own key for it): the window's mode follows in its next step.
+void state_may_have_changed(Window::Impl* w);
 // Takes the next step of every window's change of mode that the window
 // system has answered (once a frame, after its messages); a change that
 // ends raises the window's resize signal.
@@ -102,7 +109,14 @@ public:
     virtual void resize(Size size) = 0;
 };
 
+// The port of the window system the window is shown on: X's own under X,
+// else SDL's.
 std::unique_ptr<Window_Port> make_window_port(SDL_Window* window);
+std::unique_ptr<Window_Port> make_sdl_window_port(SDL_Window* window);
+// What makes the port of each window made from now on; empty:
+// make_window_port. A test gives windows a port of its own through it, one
+// that stands in for a window system of another kind.
+std::function<std::unique_ptr<Window_Port>(SDL_Window*)>& window_port_maker();
 
 // The bounds of the display that holds most of the window.
 SDL_Rect display_bounds(SDL_Window* window);
@@ -110,16 +124,6 @@ SDL_Rect display_bounds(SDL_Window* window);
 // rectangle `around` touches, joined into the rectangle that holds them;
 // false when none can be known.
 bool usable_area(SDL_Window* window, const SDL_Rect& around, SDL_Rect& usable);
-
-// A test stands in for a window system of another kind; the offscreen
-// driver itself carries every request out at once.
-enum class Window_System {
-    as_it_is,
-    no_window_manager,    // nothing answers full screen; place and size apply directly
-    ignores_full_screen,  // a window manager that is asked and leaves the window as it is
-    keeps_window_size,    // nor does it let the window move or resize itself
-};
-Window_System& window_system_stand_in();
 
 }  // namespace detail
 }  // namespace sdk

@@ -20,6 +20,7 @@ struct Window::Impl {
     Input_Context ic;
     std::unique_ptr<detail::Window_Port> port;
     std::unique_ptr<detail::Window_Mode> mode;
+    detail::Frame frame;  // the last one the window manager was seen to give
 
     ~Impl() {
         std::erase(detail::live_windows(), this);
@@ -50,6 +51,15 @@ void raise_resize(Window::Impl* w) {
     w->resize.invoke(width, height);
 }
 
+void frame_may_have_changed(Window::Impl* w) {
+    Frame f = w->port->frame();
+    if (f == w->frame) return;
+    w->frame = f;
+    raise_resize(w);
+}
+
+void state_may_have_changed(Window::Impl* w) { w->mode->state_may_have_changed(); }
+
 SDL_Window* window_of(Window::Impl* w) {
     return w->device->is_alive() ? w->device->window() : nullptr;
 }
@@ -58,8 +68,14 @@ void advance_window_modes() {
     // By index: a resize handler may open a window; this runs every frame
     // and copies nothing.
     std::vector<Window::Impl*>& windows = live_windows();
-    for (size_t i = 0; i < windows.size(); ++i)
-        if (windows[i]->device->is_alive() && windows[i]->mode->advance()) raise_resize(windows[i]);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        Window::Impl* w = windows[i];
+        if (!w->device->is_alive()) continue;
+        bool ended = w->mode->advance();
+        // A window manager may have changed the mode by itself.
+        w->description.fullscreen = w->mode->full_screen();
+        if (ended) raise_resize(w);
+    }
 }
 
 }  // namespace detail
@@ -124,7 +140,8 @@ Window::Window(const Window_Description& d) {
     impl_->device = std::make_shared<detail::Render_Device>(w, r, software);
     impl_->description = d;
     impl_->id = SDL_GetWindowID(w);
-    impl_->port = detail::make_window_port(w);
+    impl_->port =
+        detail::window_port_maker() ? detail::window_port_maker()(w) : detail::make_window_port(w);
     impl_->mode = std::make_unique<detail::Window_Mode>(w, *impl_->port);
     detail::live_windows().push_back(impl_.get());
     // Made windowed; full screen is a change like any other.

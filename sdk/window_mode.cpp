@@ -111,11 +111,17 @@ void Window_Mode::set_size(Size size, bool keep_on_display) {
 }
 
 bool Window_Mode::advance() {
+    // A change the game started is seen through first.
+    if (state_news_ && (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
+        state_news_ = false;
+        follow_window_manager();
+    }
     switch (phase_) {
         case Phase::asking_full_screen: {
             SDL_Rect got = port_.geometry(), want = display_bounds(w_);
             if (SDL_RectEquals(&got, &want)) {
                 phase_ = Phase::full_screen;
+                state_seen_ = port_.full_screen_state();
                 return true;
             }
             if (!patience_over()) return false;
@@ -162,6 +168,36 @@ bool Window_Mode::advance() {
             return false;
     }
     return false;
+}
+
+void Window_Mode::follow_window_manager() {
+    bool full = port_.full_screen_state();
+    if (phase_ == Phase::full_screen) {
+        // Taken away only once it has been there: a window manager may cover
+        // the display a moment before it writes the state.
+        if (full) state_seen_ = true;
+        if (full || !state_seen_) return;
+    } else if (!full) {
+        return;
+    }
+    // From here on it goes as if the game had asked for it: the window
+    // manager has carried the request out, or is doing so.
+    target_.fullscreen = full;
+    target_.decorations = !full;
+    if (full) {
+        // Where the window was, unless it covers the display already.
+        SDL_Rect now = port_.geometry(), display = display_bounds(w_);
+        if (!SDL_RectEquals(&now, &display)) {
+            windowed_place_ = now;
+            windowed_frame_ = port_.frame();
+            place_known_ = true;
+        }
+        phase_ = Phase::asking_full_screen;
+    } else {
+        full_seen_ = true;
+        phase_ = Phase::asking_windowed;
+    }
+    asked_at_ = SDL_GetTicks();
 }
 
 bool Window_Mode::changing() const {

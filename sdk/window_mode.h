@@ -38,6 +38,13 @@ public:
     bool advance();
     // Whether a change between windowed and full screen is under way.
     bool changing() const;
+    // Whether the window is (or is on its way to) full screen, as the game
+    // asked or as a window manager made it by itself.
+    bool full_screen() const { return target_.fullscreen; }
+    // The window's full-screen state may have changed: a window manager's
+    // own key for full screen (matchbox takes F11 for it) puts the window in
+    // or out of it without the game, and the next step follows it there.
+    void state_may_have_changed() { state_news_ = true; }
 
 private:
     enum class Phase {
@@ -50,6 +57,8 @@ private:
     };
 
     void enter_full_screen();
+    // Into the mode the window manager has given the window by itself.
+    void follow_window_manager();
     void cover_display();
     void leave_covered_display();
     void ask_windowed();
@@ -63,7 +72,9 @@ private:
     Window_Description target_;
     Phase phase_ = Phase::windowed;
     Uint32 asked_at_ = 0;
-    bool full_seen_ = false;  // the window manager has put the window in full screen
+    bool full_seen_ = false;   // the window manager has put the window in full screen
+    bool state_news_ = false;  // the full-screen state may have changed
+    bool state_seen_ = false;  // in full screen, the state has been on the window
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;

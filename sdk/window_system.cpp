@@ -25,7 +25,7 @@ namespace sdk::detail {
 namespace {
 
 // Through SDL, where it carries requests out itself (the offscreen driver,
-// Wayland) or stands in for a window system of another kind in a test.
+// Wayland).
 class SDL_Port : public Window_Port {
 public:
     explicit SDL_Port(SDL_Window* w) : w_(w) {}
@@ -43,15 +43,11 @@ public:
             return {};
         return f;
     }
-    bool window_manager_running() override {
-        return window_system_stand_in() != Window_System::no_window_manager;
-    }
+    bool window_manager_running() override { return true; }
     bool full_screen_state() override {
         return (SDL_GetWindowFlags(w_) & SDL_WINDOW_FULLSCREEN) != 0;
     }
     bool ask_full_screen(bool on) override {
-        // A stand-in window manager leaves the window as it is.
-        if (on && window_system_stand_in() != Window_System::as_it_is) return false;
         SDL_SetWindowFullscreen(w_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         return true;
     }
@@ -62,7 +58,6 @@ public:
         SDL_SetWindowResizable(w_, fixed ? SDL_FALSE : SDL_TRUE);
     }
     void place(const SDL_Rect& area, const Frame&) override {
-        if (window_system_stand_in() == Window_System::keeps_window_size) return;
         SDL_SetWindowPosition(w_, area.x, area.y);
         SDL_SetWindowSize(w_, std::max(1, area.w), std::max(1, area.h));
     }
@@ -128,8 +123,6 @@ public:
     // property left by one that has exited names a window that is gone
     // (BadWindow, caught here) or one that no longer names itself.
     bool window_manager_running() override {
-        if (window_system_stand_in() != Window_System::as_it_is)
-            return window_system_stand_in() != Window_System::no_window_manager;
         Atom check = atom("_NET_SUPPORTING_WM_CHECK");
         XSync(d_, False);
         x_error_seen = false;
@@ -149,9 +142,7 @@ public:
     }
 
     bool ask_full_screen(bool on) override {
-        if (!window_manager_running() ||
-            (on && window_system_stand_in() != Window_System::as_it_is))
-            return false;
+        if (!window_manager_running()) return false;
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = x_;
@@ -190,26 +181,30 @@ public:
     }
 
     void set_size_limits(bool fixed, Size size) override {
-        XSizeHints* hints = XAllocSizeHints();
-        if (!hints) return;
-        long supplied = 0;
-        XGetWMNormalHints(d_, x_, hints, &supplied);
-        if (fixed) {
-            hints->min_width = hints->max_width = std::max(1, size.width);
-            hints->min_height = hints->max_height = std::max(1, size.height);
-            hints->flags |= PMinSize | PMaxSize;
-        } else {
-            hints->flags &= ~(PMinSize | PMaxSize);
-        }
-        XSetWMNormalHints(d_, x_, hints);
-        XFree(hints);
-        XFlush(d_);
+        change_size_hints([&](XSizeHints& hints) {
+            if (fixed) {
+                hints.min_width = hints.max_width = std::max(1, size.width);
+                hints.min_height = hints.max_height = std::max(1, size.height);
+                hints.flags |= PMinSize | PMaxSize;
+            } else {
+                hints.flags &= ~(PMinSize | PMaxSize);
+            }
+        });
     }
 
-    // The position asked for is the frame's: a window manager puts the
-    // frame's top-left corner there and the drawing area inside it.
+    // Under a window manager that follows the desktop conventions the
+    // position asked for is the frame's: it puts the frame's top-left corner
+    // there and the drawing area inside it, by the frame it names. One that
+    // names no frame (twm) would put its title bar there and the drawing
+    // area below it, and each way back from full screen would move the
+    // window down by the title bar: with static gravity the position is the
+    // drawing area's own, and the frame goes around it.
     void place(const SDL_Rect& area, const Frame& f) override {
-        if (window_system_stand_in() == Window_System::keeps_window_size) return;
+        int gravity = window_manager_running() ? NorthWestGravity : StaticGravity;
+        change_size_hints([&](XSizeHints& hints) {
+            hints.win_gravity = gravity;
+            hints.flags |= PWinGravity;
+        });
         XMoveResizeWindow(d_, x_, area.x - f.left, area.y - f.top,
                           static_cast<unsigned>(std::max(1, area.w)),
                           static_cast<unsigned>(std::max(1, area.h)));
@@ -224,6 +219,19 @@ public:
 
 private:
     Atom atom(const char* name) { return XInternAtom(d_, name, False); }
+
+    // Changes the window's size hints (WM_NORMAL_HINTS), keeping the rest.
+    template <class F>
+    void change_size_hints(F change) {
+        XSizeHints* hints = XAllocSizeHints();
+        if (!hints) return;
+        long supplied = 0;
+        XGetWMNormalHints(d_, x_, hints, &supplied);
+        change(*hints);
+        XSetWMNormalHints(d_, x_, hints);
+        XFree(hints);
+        XFlush(d_);
+    }
 
     ::Window single_window(::Window of, Atom name) {
         std::vector<unsigned long> w = property_items(d_, of, name, XA_WINDOW, 1);
@@ -248,7 +256,16 @@ std::unique_ptr<Window_Port> make_window_port(SDL_Window* w) {
     if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
         return std::make_unique<X_Port>(info.info.x11.display, info.info.x11.window);
 #endif
+    return make_sdl_window_port(w);
+}
+
+std::unique_ptr<Window_Port> make_sdl_window_port(SDL_Window* w) {
     return std::make_unique<SDL_Port>(w);
+}
+
+std::function<std::unique_ptr<Window_Port>(SDL_Window*)>& window_port_maker() {
+    static std::function<std::unique_ptr<Window_Port>(SDL_Window*)> maker;
+    return maker;
 }
 
 SDL_Rect display_bounds(SDL_Window* w) {
@@ -286,23 +303,21 @@ void on_window_system_message([[maybe_unused]] const SDL_SysWMmsg* m) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MIREL_X11)
     if (!m || m->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = m->msg.x11.event;
-    if (e.type != PropertyNotify ||
-        e.xproperty.atom != XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False))
-        return;
+    if (e.type != PropertyNotify) return;
+    bool frame = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    bool state = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
+    if (!frame && !state) return;
     for (Window::Impl* w : std::vector<Window::Impl*>(live_windows())) {
         SDL_Window* sw = window_of(w);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (sw && SDL_GetWindowWMInfo(sw, &info) && info.subsystem == SDL_SYSWM_X11 &&
-            info.info.x11.window == e.xproperty.window)
-            raise_resize(w);
+        if (!sw || !SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_X11 ||
+            info.info.x11.window != e.xproperty.window)
+            continue;
+        if (frame) frame_may_have_changed(w);
+        if (state) state_may_have_changed(w);
     }
 #endif
-}
-
-Window_System& window_system_stand_in() {
-    static Window_System stand_in = Window_System::as_it_is;
-    return stand_in;
 }
 
 }  // namespace sdk::detail

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "app/application.h"
 #include "app/config_file.h"
@@ -46,8 +47,8 @@ void press_f11() { keys::tap(keys::f11); }
 struct Seen {
     uint8_t fullscreen = 0;
     sdk::Size window, config;
-    sdk::Size drawing_area;  // what the window really has
-    SDL_Rect placed{0, 0, 0, 0};  // the window's place and size on the display
+    sdk::Size drawing_area;                            // what the window really has
+    SDL_Rect placed{0, 0, 0, 0};                       // the window's place and size on the display
     SDL_Rect display{0, 0, 0, 0}, usable{0, 0, 0, 0};  // the display's bounds and usable area
     float scale = 0;
     sdk::Pointf offset;
@@ -147,10 +148,54 @@ TEST(Display_Modes, ResizesAndF11KeepThePictureAndTheClipOnTheWholeWindow) {
     EXPECT_EQ(config[9] | (config[10] << 8), 480);
 }
 
-// Stands in for a window system of another kind while it lives.
+// Window systems of other kinds, stood in for in front of the offscreen
+// driver, which itself carries every request out at once.
+enum class Window_System {
+    carries_full_screen_out,
+    no_window_manager,    // nothing answers full screen; place and size apply directly
+    ignores_full_screen,  // a window manager that is asked and leaves the window as it is
+    keeps_window_size,    // nor does it let the window move or resize itself
+};
+
+class Stand_In_Port : public sdk::detail::Window_Port {
+public:
+    Stand_In_Port(SDL_Window* w, Window_System system)
+        : sdl_(sdk::detail::make_sdl_window_port(w)), system_(system) {}
+
+    SDL_Rect geometry() override { return sdl_->geometry(); }
+    sdk::detail::Frame frame() override {
+        return window_manager_running() ? sdl_->frame() : sdk::detail::Frame{};
+    }
+    bool window_manager_running() override { return system_ != Window_System::no_window_manager; }
+    bool full_screen_state() override { return sdl_->full_screen_state(); }
+    bool ask_full_screen(bool on) override {
+        if (on && system_ != Window_System::carries_full_screen_out) return false;
+        return sdl_->ask_full_screen(on);
+    }
+    bool restores_after_full_screen() override { return sdl_->restores_after_full_screen(); }
+    void drop_full_screen_state() override { sdl_->drop_full_screen_state(); }
+    void set_decorations(bool on) override { sdl_->set_decorations(on); }
+    void set_size_limits(bool fixed, sdk::Size size) override {
+        sdl_->set_size_limits(fixed, size);
+    }
+    void place(const SDL_Rect& area, const sdk::detail::Frame& f) override {
+        if (system_ != Window_System::keeps_window_size) sdl_->place(area, f);
+    }
+    void resize(sdk::Size size) override { sdl_->resize(size); }
+
+private:
+    std::unique_ptr<sdk::detail::Window_Port> sdl_;
+    Window_System system_;
+};
+
+// Gives the windows made while it lives a port that stands in for `system`.
 struct Stand_In {
-    explicit Stand_In(sdk::detail::Window_System s) { sdk::detail::window_system_stand_in() = s; }
-    ~Stand_In() { sdk::detail::window_system_stand_in() = sdk::detail::Window_System::as_it_is; }
+    explicit Stand_In(Window_System system) {
+        sdk::detail::window_port_maker() = [system](SDL_Window* w) {
+            return std::make_unique<Stand_In_Port>(w, system);
+        };
+    }
+    ~Stand_In() { sdk::detail::window_port_maker() = {}; }
 };
 
 bool inside(const SDL_Rect& r, const SDL_Rect& area) {
@@ -159,15 +204,15 @@ bool inside(const SDL_Rect& r, const SDL_Rect& area) {
 }
 
 TEST(Display_Modes, FullScreenOnEveryWindowSystemShowsTheWholePictureAtTheSizeTheWindowGot) {
-    using sdk::detail::Window_System;
     struct Case {
         const char* name;
         Window_System system;
-        bool covers;  // the window covers the display; else it keeps its windowed size
+        bool covers;     // the window covers the display; else it keeps its windowed size
         bool by_itself;  // the window, not the window manager, covers it
     };
     const Case cases[] = {
-        {"a window manager that carries full screen out", Window_System::as_it_is, true, false},
+        {"a window manager that carries full screen out", Window_System::carries_full_screen_out,
+         true, false},
         {"no window manager: the window covers the display itself",
          Window_System::no_window_manager, true, true},
         {"a window manager that answers the check and ignores full screen",
@@ -191,7 +236,8 @@ TEST(Display_Modes, FullScreenOnEveryWindowSystemShowsTheWholePictureAtTheSizeTh
             const Seen& got = seen[i];
             EXPECT_EQ(got.fullscreen, modes[i]);
             EXPECT_EQ(got.drawing_area, areas[i]);
-            EXPECT_EQ(got.window, got.drawing_area) << "the picture is mapped on what the window got";
+            EXPECT_EQ(got.window, got.drawing_area)
+                << "the picture is mapped on what the window got";
             EXPECT_EQ(got.config, windowed) << "the windowed size is kept for the way back";
             Display_Mapping want = map_display(modes[i] != 0, got.drawing_area);
             EXPECT_FLOAT_EQ(got.scale, want.scale);

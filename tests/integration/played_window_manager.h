@@ -11,6 +11,9 @@
 // it: framed again at the maximised size, a moment later at its place and
 // size from before; requests that came on the way are carried out after
 // that, in their order, as openbox reads them after its own two steps.
+//
+// It may also set the same frame extents again and again, as some window
+// managers do.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -55,6 +58,9 @@ public:
     }
 
     void maximise() { command(Command::maximise); }
+    // Sets the frame extents the window has again, the same ones, every
+    // `every` from now on, as fluxbox and xfwm4 do on their ways back.
+    void set_frame_again_every(std::chrono::milliseconds every) { again_every_ = every; }
     void put_back_as_openbox_does() { command(Command::put_back); }
 
 private:
@@ -74,9 +80,20 @@ private:
             }
             if (c == Command::maximise) do_maximise();
             if (c == Command::put_back) do_put_back();
+            set_frame_again_when_due();
             answer_pending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    void set_frame_again_when_due() {
+        const std::chrono::milliseconds every = again_every_;
+        if (every.count() == 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < frame_again_at_) return;
+        frame_again_at_ = now + every;
+        set_frame(maximised_ ? maximised_frame : frame);
+        XFlush(d_);
     }
 
     void answer_pending() {
@@ -169,6 +186,8 @@ private:
     bool maximised_ = false, putting_back_ = false;
     XWindowChanges before_{};
     std::vector<XConfigureRequestEvent> waiting_;
+    std::atomic<std::chrono::milliseconds> again_every_{std::chrono::milliseconds(0)};
+    std::chrono::steady_clock::time_point frame_again_at_{};
 };
 
 }  // namespace integration_test

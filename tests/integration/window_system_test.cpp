@@ -1,6 +1,6 @@
 // The game window as a real X server holds it. Each row starts an Xvfb of
 // 1280 x 1024 (or two such monitors side by side) on a display of its own,
-// and the window manager the row needs (openbox, i3, icewm or fluxbox), runs the game in a folder
+// and the window manager the row needs (openbox, i3, icewm, fluxbox, twm or matchbox), runs the game in a folder
 // of its own, acts on it as a player or the window system would (keys through XTest, window-manager
 // messages, a restarted window manager) and reads back what the server
 // has: the window's geometry, state and frame, the picture's place in the
@@ -194,6 +194,14 @@ public:
         flush();
     }
 
+    // Whether a window manager has taken over the root window's requests:
+    // one that names no check window (twm) is seen running by that alone.
+    bool window_manager_holds_root() const {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d_, DefaultRootWindow(d_), &a) &&
+               (a.all_event_masks & SubstructureRedirectMask) != 0;
+    }
+
     bool window_manager_checks_in() const {
         std::vector<long> named =
             cardinals(DefaultRootWindow(d_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
@@ -284,7 +292,12 @@ struct World {
                               {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
                               {"XDG_CACHE_HOME", (dir.path() / "cache").string()}}),
             dir.path().string(), (dir.path() / (name + ".txt")).string());
-        ASSERT_TRUE(wait_until([&] { return game.window_manager_checks_in(); }, 20s))
+        ASSERT_TRUE(wait_until(
+            [&] {
+                return name == "twm" ? game.window_manager_holds_root()
+                                     : game.window_manager_checks_in();
+            },
+            20s))
             << name << " did not start";
     }
 };
@@ -432,6 +445,15 @@ Expect reaching_past_screen(Expect e) {
 // 1276 x 957 and 640 x 480; the picture is fitted into each tile.
 const Expect whole_tile{false, {2, 2, 1276, 1020}, {0, 31, 1276, 957}, 0, 1276, 957};
 const Expect half_tile{false, {2, 2, 636, 1020}, {0, 271, 636, 477}, 0, 640, 480};
+
+// Back at the place and size the window had once the row's first step had
+// settled.
+const Expect back_at_start{false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480};
+
+// matchbox holds the window at 1272 x 1000 below its title bar; the resize
+// rule keeps 1272 x 954 of it and the picture is fitted into it.
+const Expect matchbox_window{false, {anywhere, anywhere, 1272, 1000}, {0, 23, 1272, 954}, 0, 1272,
+                             954};
 
 // Ten F11 round trips, then five pairs of presses in consecutive frames: the
 // window ends where it began.
@@ -616,6 +638,41 @@ const std::vector<Row>& rows() {
             1278,
             958,
             openbox_frame}}}},
+        // twm names no check window and no frame: its title bar is above
+        // the drawing area, which is put exactly where the game asks.
+        {"UnderTwmFullScreenCoversTheScreenAndF11LeavesTheWindowWhereItWas",
+         "twm",
+         640,
+         480,
+         {{"start", nothing, 0, windowed_640},
+          {"F11: the game covers the screen itself", f11, 1, covered_from_640},
+          {"F11", f11, 1, back_at_start},
+          {"five F11 round trips", f11_round_trips(5), 10, back_at_start}}},
+        // matchbox holds the window at a size of its own and takes F11 for
+        // its own full screen, which the game keeps as the player's mode.
+        {"UnderMatchboxItsOwnFullScreenIsThePlayers",
+         "matchbox-window-manager",
+         640,
+         480,
+         {{"start", nothing, 0, matchbox_window},
+          {"F11, taken by matchbox", f11, 1, {true, whole_screen, full_picture, 1, 1272, 954}},
+          {"F11 again", f11, 1, matchbox_window},
+          {"F11", f11, 1, {true, whole_screen, full_picture, 1, 1272, 954}},
+          {"F11", f11, 1, matchbox_window}}},
+        // fluxbox and xfwm4 set the same frame extents more than once on their
+        // ways; the player's size is taken all the same.
+        {"TheSameFrameSetAgainAndAgainChangesNothing",
+         nullptr,
+         640,
+         480,
+         {{"start", [](World& w) { w.start_played_window_manager(); }, 0,
+           in_frame(windowed_640, openbox_frame)},
+          {"the same frame extents set again every 110 ms",
+           [](World& w) { w.played->set_frame_again_every(110ms); }, 0,
+           in_frame(windowed_640, openbox_frame)},
+          {"resized to 800 x 700 meanwhile", [](World& w) { w.game.resize(800, 700); }, 0,
+           in_frame({false, {at_start, at_start, 800, 600}, {0, 0, 800, 600}, 0, 800, 600},
+                    openbox_frame)}}},
         {"AStaleWindowManagerCheck",
          nullptr,
          640,

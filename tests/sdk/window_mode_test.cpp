@@ -110,3 +110,58 @@ TEST_F(Window_Mode_Test, TheWayBackEndsOnceTheServerAndSdlHaveTheWindowedSize) {
 }
 
 }  // namespace
+
+// A window manager's own key for full screen (matchbox takes F11 for it)
+// changes the mode without the game: the window follows it there and back,
+// as if the game had asked. Each step changes what the window manager holds
+// and says whether it wrote the state; then the mode takes a step.
+TEST_F(Window_Mode_Test, AFullScreenTheWindowManagerGivesOrTakesByItselfIsFollowed) {
+    enum Ask { nothing, full, back };
+    struct Step {
+        const char* what;
+        Ask game_asks;
+        bool state;     // _NET_WM_STATE_FULLSCREEN on the window
+        bool covers;    // the window covers the display; else at 640 x 480
+        bool notified;  // the state was written
+        bool ended, full_screen, changing;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"in by its key, out by its key",
+         {{"put in full screen", nothing, true, true, true, true, true, false},
+          {"taken out again", nothing, false, false, true, true, false, false}}},
+        {"a state written with nothing changed",
+         {{"written again, windowed", nothing, false, false, true, false, false, false}}},
+        {"covers the display a moment before it writes the state",
+         {{"the game asks; the display is covered", full, false, true, false, true, true, false},
+          {"another state written", nothing, false, true, true, false, true, false},
+          {"the state written", nothing, true, true, true, false, true, false},
+          {"taken out by its key", nothing, false, false, true, true, false, false}}},
+        {"out by its key after the game's full screen",
+         {{"the game asks; carried out", full, true, true, true, true, true, false},
+          {"taken out by its key", nothing, false, false, true, true, false, false},
+          {"the game asks for windowed, as it is", back, false, false, false, false, false,
+           false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Played_Window_Manager wm;
+        sdl_reads(640, 480);
+        sdk::detail::Window_Mode mode(window, wm);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.what);
+            if (s.game_asks == full) mode.apply(full_screen);
+            if (s.game_asks == back) mode.apply(windowed);
+            wm.full = s.state;
+            wm.server = s.covers ? display : SDL_Rect{100, 80, 640, 480};
+            sdl_reads(wm.server.w, wm.server.h);
+            if (s.notified) mode.state_may_have_changed();
+            EXPECT_EQ(mode.advance(), s.ended);
+            EXPECT_EQ(mode.full_screen(), s.full_screen);
+            EXPECT_EQ(mode.changing(), s.changing);
+        }
+    }
+}
