@@ -233,9 +233,10 @@ namespace {
 // The steps the game gives an entry. Its frames are whole ms, 1 to
 // `longest_game_step` (a step of 0 neither brakes nor moves the boss). A
 // boss is made in the first frame whose stage clock has passed its event's
-// time, and first moves by that lateness, 1 to 17 ms; one made while a
-// dialog starts stands until the dialog ends and then moves a whole frame.
-// So any steps of 1 to 17 ms may move an entry.
+// time, and first moves by that lateness, 1 to 17 ms (an event time of a
+// fraction of a ms makes it that fraction shorter, which carries the boss
+// less); one made while a dialog starts stands until the dialog ends and
+// then moves a whole frame. So any steps of 1 to 17 ms may move an entry.
 //
 // An entry goes one way: the brake changes the speed by factors above 0
 // only, so the boss goes on down, or up, or stands along its heading. Of
@@ -244,8 +245,8 @@ namespace {
 //   furthest back over it, and it goes on up from there;
 // - where the brake leaves the speed alone, the shortest steps move the
 //   boss least in a step, so where they bring it down, any steps do;
-// - the longest steps brake a boss to the least speed it can keep, and
-//   the shortest then move it least;
+// - the longest steps brake a boss hardest, and the shortest then move it
+//   least at the speed the brake left it;
 // and the game's 60 frames a second, steps of 16, 17, 17 ms after the
 // shortest or the longest lateness.
 //
