@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "world/replay_frame.h"
+
 float frame_step(uint64_t now_ms, uint64_t previous_ms) {
     int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now_ms - previous_ms));
-    return static_cast<float>(std::min(elapsed, int32_t{17}));
+    return static_cast<float>(std::min(elapsed, longest_game_step));
 }
 
 bool advance_fade(float dt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "sdk/core/dom.h"
@@ -210,23 +211,67 @@ float Enemy_Path_Boss::stop_line() const { return field_bounds.top + param; }
 
 bool Enemy_Path_Boss::entry_over(const Enemy& e) { return e.is_boss && e.path_state >= 10; }
 
+bool Enemy_Path_Boss::entry_brakes(const Enemy& e) const {
+    return e.y > stop_line() - entry_brake_depth && e.speed > entry_brake_speed;
+}
+
+bool Enemy_Path_Boss::entry_step(Enemy& e, float dt) const {
+    // The factor is undefined at a zero step, which neither brakes nor moves.
+    if (dt > 0.0f && entry_brakes(e)) e.speed *= 1.0f / dt + entry_brake_keep;
+    e.x += e.speed * e.dir_x * dt;
+    e.y += e.speed * e.dir_y * dt;
+    const float line = stop_line();
+    if (!(e.y > line)) return false;
+    e.y = line;
+    e.speed = 0.0f;
+    e.path_state = 10;
+    return true;
+}
+
 namespace {
 
-// The entry's bounds, from the brake and the steps a replay may hold. The
-// slowest a boss leaves its brake: a step of at most the longest keeps more
-// than 1 / longest + keep of a speed above the brake's.
-constexpr float entry_slowest_braked = 0.045f;
-static_assert(entry_slowest_braked <=
-              entry_brake_speed * (1.0f / longest_frame_step + entry_brake_keep));
-// How far past the line the entry's last step may go where the step before
-// it braked too: that step began within the brake's depth, and in even steps
-// of 1 ms or more each braking step is at most 1 / (1 ms) + keep = 1.9 times
-// as long as the one before.
-constexpr float entry_overshoot = 2.0f * entry_brake_depth;
-// A step at the speed the boss was given moves it at most that speed times
-// the longest step, braking (speed x (1 + keep x dt)) or not, and the frame
-// that creates a boss moves it twice: by its lateness, then by its step.
-constexpr float entry_longest_stride = 2.0f * longest_frame_step;
+// The steps the game gives an entry. Its frames are whole ms, 1 to
+// `longest_game_step` (a step of 0 neither brakes nor moves the boss). A
+// boss is made in the first frame whose stage clock has passed its event's
+// time, and first moves by that lateness, 1 to 17 ms (an event time of a
+// fraction of a ms makes it that fraction shorter, which carries the boss
+// less); one made while a dialog starts stands until the dialog ends and
+// then moves a whole frame. So any steps of 1 to 17 ms may move an entry.
+//
+// An entry goes one way: the brake changes the speed by factors above 0
+// only, so the boss goes on down, or up, or stands along its heading. Of
+// all those steps, each of these is the worst for one way to miss the line:
+// - below the line, the longest first step carries a boss that heads up
+//   furthest back over it, and it goes on up from there;
+// - where the brake leaves the speed alone, the shortest steps move the
+//   boss least in a step, so where they bring it down, any steps do;
+// - the longest steps brake a boss hardest, and the shortest then move it
+//   least at the speed the brake left it;
+// and the game's 60 frames a second, steps of 16, 17, 17 ms after the
+// shortest or the longest lateness.
+//
+// A replay plays the steps it holds. Those this game recorded are among
+// these; others, which no game takes, may leave a boss short of its line,
+// and the replay ends with its last frame as any replay does.
+struct Entry_Steps {
+    const char* shown;  // as a refusal names them
+    float first;        // the lateness the boss is made with
+    // The steps after it, over and over; without them, the longest while
+    // the step brakes and the shortest otherwise, the first step too.
+    std::vector<float> cycle;
+};
+
+const std::vector<Entry_Steps>& entry_steps() {
+    static const std::vector<Entry_Steps> all = {
+        {"steps of 17 ms", 17.0f, {17.0f}},
+        {"a first step of 17 ms, then 17, 16, 17 ms over and over", 17.0f, {17.0f, 16.0f, 17.0f}},
+        {"a first step of 1 ms, then 16, 17, 17 ms over and over", 1.0f, {16.0f, 17.0f, 17.0f}},
+        {"steps of 1 ms", 1.0f, {1.0f}},
+        {"steps of 17 ms while it brakes and 1 ms otherwise", 0.0f, {}},
+    };
+    static_assert(longest_game_step == 17);
+    return all;
+}
 
 // A number as a message shows it.
 std::string shown(float value) { return sdk::float_to_text(value); }
@@ -245,6 +290,48 @@ std::string written(const sdk::Dom_Element& e, const std::string& tag) {
     return c ? sdk::trim(c.get_text()) : std::string();
 }
 
+enum class Entry_End { arrives, goes_up, stands, too_long, out_of_reach };
+
+struct Entry_Run {
+    Entry_End end = Entry_End::arrives;
+    Enemy boss;  // where the run left it
+};
+
+// Steps the entry of `boss` by `steps` until it is over, or until it
+// cannot be: the boss went up short of its line, or stands where a cycle of
+// the steps leaves it as it was, or has run for as long as its clocks
+// count, or went where no boss may be sent.
+Entry_Run run_entry(const Enemy_Path_Boss& path, const Enemy& boss, const Entry_Steps& steps) {
+    Entry_Run run{Entry_End::arrives, boss};
+    Enemy& e = run.boss;
+    auto ends = [&run](Entry_End how) {
+        run.end = how;
+        return run;
+    };
+    const float shortest = 1.0f;
+    const float longest = static_cast<float>(longest_game_step);
+    const size_t period = std::max<size_t>(steps.cycle.size(), 1);
+    double time = 0.0;
+    float cycle_y = e.y, cycle_speed = e.speed;
+    for (size_t k = 0;; ++k) {
+        float dt = steps.cycle.empty() ? (path.entry_brakes(e) ? longest : shortest)
+                   : k == 0            ? steps.first
+                                       : steps.cycle[(k - 1) % period];
+        const float y = e.y;
+        const bool over = path.entry_step(e, dt);
+        time += dt;
+        if (!within_reach(e.x)) return ends(Entry_End::out_of_reach);
+        if (over) return run;
+        if (!(e.y >= y)) return ends(Entry_End::goes_up);
+        if (k % period == 0) {
+            if (k > 0 && e.y == cycle_y && e.speed == cycle_speed) return ends(Entry_End::stands);
+            cycle_y = e.y;
+            cycle_speed = e.speed;
+        }
+        if (!(time < boss_longest_time)) return ends(Entry_End::too_long);
+    }
+}
+
 }  // namespace
 
 // The boss must come down to its stop line, then to each phase's start,
@@ -259,54 +346,41 @@ std::string Enemy_Path_Boss::refusal(const Level_Event& ev, const sdk::Dom_Eleme
         return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) + ", outside the " +
                reach_text() + " it may be sent to";
 
-    // The entry flies straight along the heading, so its place on the stop
-    // line follows from the heading; its last step may go past the line, and
-    // takes x with it.
+    // The entry as the game steps it, in each of the steps above; the box
+    // below takes in where each ends.
     const float line = stop_line();
-    const float h = ev.heading * (sdk::pi / 180.0f);
-    const float dir_x = std::cos(h);
-    const float dir_y = std::sin(h);
-    float drift = std::fabs(dir_x * ev.speed) * entry_longest_stride;
-    // Below the line, the boss is placed on it by its first step unless that
-    // step carries it back over. The first step is the lateness of its
-    // creation, or a whole frame's step after a dialog, and a replay may
-    // make either as short as it likes. The shortest carry it least: next to
-    // nothing, or, where the brake multiplies its speed by 1 / dt + keep,
-    // its speed's worth of pixels along its heading.
-    const bool below = ev.y > line;
-    const bool placed = below && (ev.speed <= entry_brake_speed || ev.y + ev.speed * dir_y > line);
-    if (below && !placed)
-        return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) +
-               ", below its stop line at y " + shown(line) + ", and speed " + speed +
-               " px/s at heading " + heading + " takes it at least " + shown(-ev.speed * dir_y) +
-               " px up in its first step, back over the line and away from it";
-    if (!placed) {
-        if (!(dir_y > 0.0f))
-            return "'params' heading " + heading +
-                   " does not take the boss down to its stop line at y " + shown(line);
-        if (!(ev.speed > 0.0f))
-            return "'params' speed '" + speed +
-                   "' px/s does not take the boss down to its stop line at y " + shown(line);
-        // Below 2^-16 px/ms a place near the line no longer changes in a
-        // step of 1 ms.
-        const float slowest = std::min(ev.speed, entry_slowest_braked) * dir_y;
-        const float time = std::max(line - ev.y, 0.0f) / slowest;
-        if (!(slowest >= 1.0f / 65536.0f) || !(time < boss_longest_time))
-            return "'params' speed " + speed + " px/s at heading " + heading +
-                   " brings the boss down at " + shown(slowest * 1000.0f) +
-                   " px/s at its slowest, and to its stop line at y " + shown(line) + " in " +
-                   shown(time) + " ms; an entry must go down at least " +
-                   shown(1000.0f / 65536.0f) + " px/s and take less than " + longest_text();
-        drift += std::fabs(dir_x / dir_y) * (std::max(line - ev.y, 0.0f) + entry_overshoot);
+    const std::string moves = "'params' speed " + speed + " px/s at heading " + heading;
+    const std::string to_line = "its stop line at y " + shown(line);
+    const Enemy start = event_template(ev);
+    float left = std::numeric_limits<float>::infinity(), right = -left;
+    for (const Entry_Steps& steps : entry_steps()) {
+        const Entry_Run run = run_entry(*this, start, steps);
+        const std::string in = " in " + std::string(steps.shown);
+        switch (run.end) {
+            case Entry_End::arrives:
+                break;
+            case Entry_End::goes_up:
+                if (start.y > line)
+                    return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) +
+                           ", below " + to_line + ", and speed " + speed + " px/s at heading " +
+                           heading + " takes it back over the line and away from it" + in;
+                return moves + " takes the boss up, away from " + to_line;
+            case Entry_End::stands:
+                return moves + " leaves the boss standing short of " + to_line + in;
+            case Entry_End::too_long:
+                return moves + " takes the boss " + longest_text() + " or more to " + to_line + in +
+                       "; an entry must take less than " + longest_text();
+            case Entry_End::out_of_reach:
+                return moves + " takes the boss to " + shown(run.boss.x) + ";" + shown(run.boss.y) +
+                       in + ", outside the " + reach_text() + " it may be sent to";
+        }
+        left = std::min(left, run.boss.x);
+        right = std::max(right, run.boss.x);
     }
-    if (!within_reach(ev.x - drift) || !within_reach(ev.x + drift))
-        return "'params' heading " + heading + " and speed " + speed + " px/s may take the boss " +
-               shown(drift) + " px aside on its way in, past the " + reach_text() +
-               " it may be sent to";
 
     // Every place the boss goes lies in this box: where its entry ends, the
     // phases' starts and its cards' targets.
-    float left = ev.x - drift, right = ev.x + drift, top = line, bottom = line;
+    float top = line, bottom = line;
     auto take = [&](float x, float y) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -361,23 +435,11 @@ bool Enemy_Path_Boss::update(Enemy& e, float dt) {
             }
             b.path_state = 1;
             [[fallthrough]];
-        case 1: {
-            float line = stop_line();
-            // The factor is undefined at a zero step, which neither brakes nor
-            // moves.
-            if (dt > 0.0f && b.y > line - entry_brake_depth && b.speed > entry_brake_speed)
-                b.speed *= 1.0f / dt + entry_brake_keep;
-            b.x += b.speed * b.dir_x * dt;
-            b.y += b.speed * b.dir_y * dt;
-            if (b.y > line) {
-                b.y = line;
-                b.speed = 0.0f;
-                b.path_state = 10;
-            }
+        case 1:
+            entry_step(b, dt);
             b.ring_x = b.x;
             b.ring_y = b.y;
             break;
-        }
         case 10:
             if (b.has_dialog) {
                 std::string name = b.dialog_name + (language == 0 ? "_rus" : "_jap");

@@ -49,11 +49,17 @@ public:
     float stop_line() const;
     // Whether the boss's entry is over: it stands on its stop line.
     static bool entry_over(const Enemy& e);
+    // Whether the entry's next step brakes the boss.
+    bool entry_brakes(const Enemy& e) const;
+    // One step of `dt` ms of the entry: the brake, the move along the
+    // heading, and the stop on the line once the boss is below it. Answers
+    // whether the entry is over.
+    bool entry_step(Enemy& e, float dt) const;
 
     // Why the boss of `ev`, an event of "levels.xml" read from `node`, and
-    // its `phases` could never bring it where it is sent, in any steps the
-    // game or a replay takes, or only in more time than its clocks count;
-    // empty when they can. The refusal quotes the values as written.
+    // its `phases` could never bring it where it is sent in some steps the
+    // game takes, or only in more time than its clocks count; empty when
+    // they always can. The refusal quotes the values as written.
     std::string refusal(const Level_Event& ev, const sdk::Dom_Element& node,
                         std::span<const Spellcard_Entry> phases) const;
 };

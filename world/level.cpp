@@ -137,38 +137,6 @@ void resolve_strategies(Level_Event& ev, const Event_Place& at) {
         at.fail("'render' names '" + ev.render + "', which is no registered enemy appearance");
 }
 
-Enemy make_template(const Level_Event& ev) {
-    Enemy t;
-    t.x = t.prev_x = ev.x;
-    t.y = t.prev_y = ev.y;
-    float h = ev.heading * (sdk::pi / 180.0f);
-    t.dir_x = std::cos(h);
-    t.dir_y = std::sin(h);
-    t.angle = sdk::Angle::from_degrees(ev.angle);
-    t.base_speed = ev.base_speed;
-    t.speed = ev.speed;
-    t.colour = ev.colour;
-    t.hp = ev.hp;
-    t.price = ev.price;
-    t.radius = ev.radius;
-    // The enemy keeps a drop code as a byte: one outside 1 to 4 leaves no
-    // item, so it is kept as 0 rather than as its low byte.
-    t.drop = ev.drop >= 1 && ev.drop <= 4 ? static_cast<uint8_t>(ev.drop) : 0;
-    t.f1 = ev.f1;
-    t.shot_count = static_cast<uint8_t>(ev.shot_count);
-    std::copy(std::begin(ev.shots), std::end(ev.shots), std::begin(t.shots));
-    t.path = ev.path_strategy;
-    t.appearance = ev.appearance;
-    t.anim_frame = 0;
-    t.anim_time = 0.0f;
-    t.age = 0.0f;
-    t.path_state = 0;
-    t.dying = 0;
-    t.is_boss = 0;
-    t.alive = 1;
-    return t;
-}
-
 // The stopping paths write the time of the stop into "f1". An enemy whose
 // lateness advance already reached its stop keeps that step (its wait
 // starting at its creation): back in the first step, it would read the time
@@ -182,7 +150,7 @@ void run_event(const Level_Event& ev) {
     float lateness = event_clock - ev.time;
     switch (ev.type) {
         case event_enemy: {
-            Enemy t = make_template(ev);
+            Enemy t = event_template(ev);
             // A late enemy starts where it would have been by now.
             t.path->update(t, lateness);
             create_enemy(t);
@@ -193,7 +161,7 @@ void run_event(const Level_Event& ev) {
         }
         case event_boss: {
             EnemyBoss t;
-            static_cast<Enemy&>(t) = make_template(ev);
+            static_cast<Enemy&>(t) = event_template(ev);
             t.shot_count = static_cast<uint8_t>(ev.shot_count);
             t.is_boss = 1;
             t.name = ev.name;
@@ -249,6 +217,38 @@ void run_event(const Level_Event& ev) {
 }
 
 }  // namespace
+
+Enemy event_template(const Level_Event& ev) {
+    Enemy t;
+    t.x = t.prev_x = ev.x;
+    t.y = t.prev_y = ev.y;
+    float h = ev.heading * (sdk::pi / 180.0f);
+    t.dir_x = std::cos(h);
+    t.dir_y = std::sin(h);
+    t.angle = sdk::Angle::from_degrees(ev.angle);
+    t.base_speed = ev.base_speed;
+    t.speed = ev.speed;
+    t.colour = ev.colour;
+    t.hp = ev.hp;
+    t.price = ev.price;
+    t.radius = ev.radius;
+    // The enemy keeps a drop code as a byte: one outside 1 to 4 leaves no
+    // item, so it is kept as 0 rather than as its low byte.
+    t.drop = ev.drop >= 1 && ev.drop <= 4 ? static_cast<uint8_t>(ev.drop) : 0;
+    t.f1 = ev.f1;
+    t.shot_count = static_cast<uint8_t>(ev.shot_count);
+    std::copy(std::begin(ev.shots), std::end(ev.shots), std::begin(t.shots));
+    t.path = ev.path_strategy;
+    t.appearance = ev.appearance;
+    t.anim_frame = 0;
+    t.anim_time = 0.0f;
+    t.age = 0.0f;
+    t.path_state = 0;
+    t.dying = 0;
+    t.is_boss = 0;
+    t.alive = 1;
+    return t;
+}
 
 void load_level(const sdk::Resource_Manager& levels, const std::string& name) {
     event_clock = 0.0f;

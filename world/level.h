@@ -73,6 +73,10 @@ inline std::map<std::string, std::vector<Spellcard_Entry>> boss_spellcards;
 // the level. Headless runs load levels without looks.
 inline bool level_requires_appearances = false;
 
+// The enemy or boss that an "enemy" or "boss" event makes, where its
+// "params" put it, before the lateness of its creation moves it.
+Enemy event_template(const Level_Event& ev);
+
 // Loads the level `name` of the "levels.xml" document. Throws sdk::Exception
 // for a missing level and for data that cannot run; the script is then
 // empty.

@@ -191,12 +191,12 @@ sdk::Pointf ease_between(float t, sdk::Pointf from, sdk::Pointf to, float speed,
     if (accel <= 0.0f) {
         // Without acceleration the braking formula has no meaning (0 / 0):
         // move at constant speed, the speed's size, and stop on the target.
-        // (With acceleration a speed below 0 arrives too: a move too short
-        // to cruise takes its top speed from the acceleration, and a longer
-        // one has its brake over before it starts, standing on its target.)
         s = std::min(std::fabs(speed) * t, d);
     } else {
-        float v = speed;
+        // A speed below 0 moves as its size does: taken as it is, a move
+        // long enough to cruise would have its brake over before it starts
+        // and stand on its target in its first frame.
+        float v = std::fabs(speed);
         float ta = v / accel;
         float da = accel * ta * ta / 2.0f;
         float tb = (d - 2.0f * da) / v + ta;

@@ -54,7 +54,7 @@ sdk::Vec2f aim_at_player(float x, float y);
 // Angle of `d` to the +x axis in [0, 360) degrees (y downwards).
 sdk::Angle angle_from_direction(sdk::Vec2f d);
 // Position at time t on a straight move from `from` to `to` that accelerates
-// at `accel` up to `speed`, cruises and brakes symmetrically; `to` once the
-// brake is over. Without acceleration it goes at the size of `speed`
-// throughout.
+// at `accel` up to the size of `speed`, cruises and brakes symmetrically;
+// `to` once the brake is over. Without acceleration it goes at the size of
+// `speed` throughout.
 sdk::Pointf ease_between(float t, sdk::Pointf from, sdk::Pointf to, float speed, float accel);

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+// The longest frame step the game takes: its steps are the whole ms since
+// the frame before, at most this many.
+inline constexpr int32_t longest_game_step = 17;
+
 // The longest frame step a replay may hold, either way: far longer than any
-// step the game takes (at most 17 ms), far shorter than the world's
-// counters. The loaders judge what the world can reach against it too.
+// step the game takes, far shorter than the world's counters.
 inline constexpr float longest_frame_step = 1000.0f;
 
 struct Replay_Frame {

@@ -245,8 +245,12 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
     const std::string at = "levels.xml: level 'testlevel', event 233 (time 198000): ";
     const std::string line = "its stop line at y 170";
     const std::string reach = "-65536 to 65536 px";
-    const std::string entry_bounds =
-        "an entry must go down at least 0.015258789 px/s and take less than 16777216 ms";
+    const std::string standing = "leaves the boss standing short of " + line + " in steps of ";
+    const std::string up = "takes the boss up, away from " + line;
+    const std::string below = "below " + line + ", and speed ";
+    const std::string steps_17 = " in steps of 17 ms";
+    const std::string back = " takes it back over the line and away from it" + steps_17;
+    const std::string sent = ", outside the " + reach + " it may be sent to";
     struct Row {
         const char* document;
         std::string path;
@@ -256,31 +260,36 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
     };
     const Row rows[] = {
         // Entry: x;y;heading;angle;base speed;speed;...
-        {"levels.xml", boss, 2, "0", at + "'params' heading 0 does not take the boss down to " + line},
-        {"levels.xml", boss, 2, "180", at + "'params' heading 180 does not take the boss down to " + line},
-        {"levels.xml", boss, 2, "-90", at + "'params' heading -90 does not take the boss down to " + line},
-        {"levels.xml", boss, 5, "0", at + "'params' speed '0' px/s does not take the boss down to " + line},
-        {"levels.xml", boss, 5, "-130", at + "'params' speed '-130' px/s does not take the boss down to " + line},
-        {"levels.xml", boss, 5, "fast", at + "'params' speed 'fast' px/s does not take the boss down to " + line},
+        {"levels.xml", boss, 2, "0",
+         at + "'params' speed 130 px/s at heading 0 " + standing + "17 ms"},
+        {"levels.xml", boss, 2, "180",
+         at + "'params' speed 130 px/s at heading 180 " + standing + "17 ms"},
+        {"levels.xml", boss, 2, "-90", at + "'params' speed 130 px/s at heading -90 " + up},
+        {"levels.xml", boss, 5, "0",
+         at + "'params' speed 0 px/s at heading 90 " + standing + "17 ms"},
+        {"levels.xml", boss, 5, "-130", at + "'params' speed -130 px/s at heading 90 " + up},
+        {"levels.xml", boss, 5, "fast",
+         at + "'params' speed fast px/s at heading 90 " + standing + "17 ms"},
         {"levels.xml", boss, 5, "1e-40",
-         at + "'params' speed 1e-40 px/s at heading 90 brings the boss down at 9.9492e-41 px/s at "
-              "its slowest, and to " + line + " in inf ms; " + entry_bounds},
+         at + "'params' speed 1e-40 px/s at heading 90 " + standing + "17 ms"},
         {"levels.xml", boss, 2, "1e-30",
-         at + "'params' speed 130 px/s at heading 1e-30 brings the boss down at 7.853982e-31 px/s "
-              "at its slowest, and to " + line + " in 2.673803e+35 ms; " + entry_bounds},
+         at + "'params' speed 130 px/s at heading 1e-30 " + standing + "17 ms"},
+        // On its line, 2.6e-6 px/ms down: 1 ms steps leave it where it is.
+        {"levels.xml", boss, -1, "192;170;180;90;130;-30000;24;0;0;0;0",
+         at + "'params' speed -30000 px/s at heading 180 " + standing + "1 ms"},
         {"levels.xml", boss, 5, "0.001",
-         at + "'params' speed 0.001 px/s at heading 90 brings the boss down at 0.001 px/s at its "
-              "slowest, and to " + line + " in 2.1e+08 ms; " + entry_bounds},
+         at + "'params' speed 0.001 px/s at heading 90 takes the boss 16777216 ms or more to " +
+             line + " in steps of 17 ms; an entry must take less than 16777216 ms"},
         {"levels.xml", boss, 1, "-65536",
          at + "'params' puts the boss at 224;-65536, outside the " + reach + " it may be sent to"},
         {"levels.xml", boss, 0, "65536",
          at + "'params' puts the boss at 65568;-40, outside the " + reach + " it may be sent to"},
         {"levels.xml", boss, 2, "0.01",
-         at + "'params' speed 130 px/s at heading 0.01 brings the boss down at 0.007853981 px/s "
-              "at its slowest, and to " + line + " in 26738030 ms; " + entry_bounds},
+         at + "'params' speed 130 px/s at heading 0.01 takes the boss to 65536.81;-28.617157" +
+             steps_17 + sent},
         {"levels.xml", boss, 5, "1e30",
-         at + "'params' heading 90 and speed 1e30 px/s may take the boss 8.742278e+22 px aside on "
-              "its way in, past the " + reach + " it may be sent to"},
+         at + "'params' speed 1e30 px/s at heading 90 takes the boss to -7.430936e+20;170" +
+             steps_17 + sent},
         // Phases.
         {"levels.xml", std::string(phase1) + "start_position", -1, "65536;100",
          at + "spellcard1: 'start_position' puts the boss at 65568;100, outside the " + reach +
@@ -292,12 +301,15 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"levels.xml", std::string(phase1) + "start_speed", -1, "1e-40",
          at + "spellcard1: 'start_speed' 1e-40 px/s takes up to inf ms to cross the 183.57559 px "
               "the boss moves in; a move must take less than 16777216 ms"},
-        // Below its line, a boss that even the shortest first step carries
-        // back over it, heading up.
+        // Below its line, a boss that a first step of 17 ms carries back
+        // over it, going up: braked (above 0.05 px/ms) its speed is
+        // multiplied by 1 / 17 + 0.9 over 17 ms.
         {"levels.xml", boss, -1, "192;200;270;90;130;30000;24;0;0;0;0",
-         at + "'params' puts the boss at 224;200, below " + line + ", and speed 30000 px/s at "
-              "heading 270 takes it at least 30 px up in its first step, back over the line and "
-              "away from it"},
+         at + "'params' puts the boss at 224;200, " + below + "30000 px/s at heading 270" + back},
+        {"levels.xml", boss, -1, "192;200;270;90;130;29000;24;0;0;0;0",
+         at + "'params' puts the boss at 224;200, " + below + "29000 px/s at heading 270" + back},
+        {"levels.xml", boss, -1, "192;170.5;30;90;130;-1000;24;0;0;0;0",
+         at + "'params' puts the boss at 224;170.5, " + below + "-1000 px/s at heading 30" + back},
         // Cards.
         {"patterns.xml", card_move, -1, "65536;110",
          "patterns.xml: spellcard 'rimea_attack1': 'move' is '65536;110', not a place from "
@@ -305,16 +317,15 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"patterns.xml", card_move, -1, "160;-70000",
          "patterns.xml: spellcard 'rimea_attack1': 'move' is '160;-70000', not a place from "
          "-65536 to 65536 px"},
-        // What arrives loads: a boss below its line is placed on it by a
-        // first step short enough to leave it there, which climbs next to
-        // nothing, or its speed's worth of pixels where the brake (above
-        // 0.05 px/ms) multiplies the speed by 1 / dt + 0.9; a start speed of
-        // 0 places the boss at once; a card's speed below 0 still
-        // brings its moves to their targets.
+        // What arrives loads: a boss below its line that no first step
+        // carries back over it; one that heads up at a speed below 0, so
+        // comes down; a start speed of 0 places the boss at once; a card's
+        // speed below 0 still brings its moves to their targets.
         {"levels.xml", boss, 1, "170", "loaded"},
         {"levels.xml", boss, 1, "400", "loaded"},
         {"levels.xml", boss, -1, "192;200;270;90;130;130;24;0;0;0;0", "loaded"},
-        {"levels.xml", boss, -1, "192;200;270;90;130;29000;24;0;0;0;0", "loaded"},
+        {"levels.xml", boss, -1, "192;200;270;90;130;1700;24;0;0;0;0", "loaded"},
+        {"levels.xml", boss, -1, "192;-40;270;90;130;-130;24;0;0;0;0", "loaded"},
         {"levels.xml", boss, -1, "192;200;90;90;130;-130;24;0;0;0;0", "loaded"},
         {"levels.xml", boss, -1, "192;171;270;90;40;40;24;0;0;0;0", "loaded"},
         {"levels.xml", boss, 5, "20001", "loaded"},

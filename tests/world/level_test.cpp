@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "stage_helpers.h"
 #include "world/appearances.h"
+#include "world/boss_path.h"
 
 namespace {
 
@@ -231,6 +235,103 @@ TEST_F(Level_Test, LateBossPastItsStopLineGoesOnToItsFight) {
         EXPECT_EQ(b->x, 132.0f) << c.params;  // at the phase's start
         EXPECT_EQ(b->y, 120.0f) << c.params;
     }
+}
+
+// Boss entries as the loader judges them and as the boss's own update then
+// moves them, in steps the game takes: a lateness of 1 to 17 ms, then whole
+// ms up to 17 (and 60 frames a second as 16.7 ms). An entry that loads
+// arrives on its stop line in every one of them; one that is refused misses
+// its line in one of them, or goes where no boss may be sent.
+TEST_F(Level_Test, BossEntriesLoadExactlyWhenTheyArriveInTheGamesSteps) {
+    struct Steps {
+        float first;               // the lateness
+        std::vector<float> cycle;  // then these, over and over; none: 17 ms
+                                   // while the entry brakes, 1 ms otherwise
+    };
+    std::vector<Steps> all = {{1, {16, 17, 17}}, {17, {17, 16, 17}}, {16.7f, {16.7f}}, {0, {}}};
+    for (float first : {1.0f, 5.0f, 10.0f, 11.0f, 17.0f})
+        for (float then : {1.0f, 10.0f, 11.0f, 16.0f, 17.0f}) all.push_back({first, {then}});
+    auto shown = [](const Steps& steps) {
+        if (steps.cycle.empty()) return std::string("steps of 17 ms while braking, else 1 ms");
+        std::string text = "a first step of " + sdk::float_to_text(steps.first) + " ms, then";
+        for (float dt : steps.cycle) text += " " + sdk::float_to_text(dt);
+        return text + " ms over and over";
+    };
+    auto* path = dynamic_cast<Enemy_Path_Boss*>(get_enemy_path("enemy_boss0"));
+    ASSERT_NE(path, nullptr);
+    const float line = path->stop_line();
+
+    enum class End { arrives, misses, away };
+    // Plays the loaded entry in `steps`, from the boss's event on, until it
+    // arrives or is sure never to: it went up short of its line, or a
+    // cycle of the steps left it as it was, or its clocks stopped counting;
+    // or it went where no boss may be sent.
+    auto play = [&](const Steps& steps) {
+        clear_enemies();
+        event_clock = 0.0f;
+        next_event = 0;
+        const float first = !steps.cycle.empty()                                  ? steps.first
+                            : path->entry_brakes(event_template(level_events[0])) ? 17.0f
+                                                                                  : 1.0f;
+        process_level_events(first);
+        EnemyBoss* b = active_boss();
+        if (!b) return End::misses;
+        double time = first;
+        float y = b->y, speed = b->speed;
+        const size_t period = std::max<size_t>(steps.cycle.size(), 1);
+        for (size_t k = 0; !Enemy_Path_Boss::entry_over(*b); ++k) {
+            if (!(std::fabs(b->x) < boss_position_limit)) return End::away;
+            float dt = steps.cycle.empty() ? (path->entry_brakes(*b) ? 17.0f : 1.0f)
+                                           : steps.cycle[k % period];
+            float before = b->y;
+            b->path->update(*b, dt);
+            time += dt;
+            if (Enemy_Path_Boss::entry_over(*b)) break;
+            if (!(b->y >= before) || !(time < boss_longest_time)) return End::misses;
+            if (k % period == period - 1) {
+                if (b->y == y && b->speed == speed) return End::misses;
+                y = b->y;
+                speed = b->speed;
+            }
+        }
+        return std::fabs(b->x) < boss_position_limit && b->y == line ? End::arrives : End::away;
+    };
+
+    int loaded = 0, refused = 0;
+    for (float y : {-40.0f, 150.0f, 170.0f, 170.5f, 200.0f})  // above, in the brake, on, below
+        for (int heading = 0; heading < 360; heading += 15)
+            for (int speed : {-30000, -29000, -1700, -1000, -130, -60, -51,  -50,  -49,   -40,  0,
+                              40,     49,     50,    51,    60,   130, 1000, 1700, 29000, 30000}) {
+                const std::string params = "192;" + sdk::float_to_text(y) + ";" +
+                                           std::to_string(heading) + ";90;130;" +
+                                           std::to_string(speed) + ";24;0;1000;0;0";
+                SCOPED_TRACE(params);
+                std::string refusal;
+                try {
+                    load(boss_event(0, 1, "card_a", -1, params));
+                } catch (const sdk::Exception& e) {
+                    refusal = e.what();
+                }
+                if (refusal.empty()) {
+                    ++loaded;
+                    for (const Steps& steps : all)
+                        EXPECT_EQ(play(steps), End::arrives)
+                            << "loaded, but misses its line in " << shown(steps);
+                } else {
+                    ++refused;
+                    // The same entry, past the loader.
+                    load(boss_event(0, 1, "card_a", -1, "192;-40;90;90;130;130;24;0;1000;0;0"));
+                    level_events[0].y = y;
+                    level_events[0].heading = static_cast<float>(heading);
+                    level_events[0].speed = static_cast<float>(speed) / 1000.0f;
+                    bool misses = false;
+                    for (size_t i = 0; i < all.size() && !misses; ++i)
+                        misses = play(all[i]) != End::arrives;
+                    EXPECT_TRUE(misses) << "refused, but arrives in every step: " << refusal;
+                }
+            }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(Level_Test, WaitHoldsTheClockLessItsLateness) {

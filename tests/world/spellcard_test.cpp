@@ -253,6 +253,45 @@ TEST_F(Spellcard_Test, MovesArriveWithinTheirTimeWithoutPassingTheTarget) {
     }
 }
 
+// A move at a speed below 0 goes as its size does, frame by frame, with an
+// acceleration or without; no frame carries the boss further than that size
+// allows in its step, and the last pixel of the arrival.
+TEST_F(Spellcard_Test, MovesGoAtTheSizeOfTheirSpeedInEveryFrame) {
+    const float speeds[] = {0.01f, 0.15f, 1.0f};  // px/ms, each also below 0
+    const float accels[] = {-0.001f, 0.0f, 0.000001f, 0.0004f, 0.001f, 0.01f};  // px/ms^2
+    const sdk::Vec2f targets[] = {{97.5f, 100}, {126, 100}, {396, 100}, {96, -200}, {396, 400}};
+    const float steps[] = {16, 17, 17};  // the live game's 60 frames a second
+    // The positions of a move from (96, 100), one a frame until it arrives.
+    auto frames = [&](float speed, float accel, sdk::Vec2f target) {
+        Spellcard card;
+        card.actions.push_back({0, static_cast<int32_t>(target.x), static_cast<int32_t>(target.y)});
+        card.actions.push_back({1, 1000, 0});
+        EnemyBoss b = boss_at(96, 100);
+        b.speed = speed;
+        b.accel = accel;
+        b.time_limit = 1e7f;
+        std::vector<sdk::Vec2f> at;
+        for (size_t k = 0; b.action == 0 && k < 10000; ++k) {
+            sdk::Vec2f from{b.x, b.y};
+            float dt = steps[k % 3];
+            card.run_action(b, dt);
+            at.push_back({b.x, b.y});
+            EXPECT_LE(at.back().distance(from), std::fabs(speed) * dt + 1.0f)
+                << speed << " px/ms, " << accel << " px/ms2 to " << target.x << ";" << target.y
+                << ", frame " << k;
+        }
+        EXPECT_EQ(b.action, 1) << speed << " px/ms, " << accel << " px/ms2 to " << target.x << ";"
+                               << target.y << ": not there";
+        return at;
+    };
+    for (float speed : speeds)
+        for (float accel : accels)
+            for (sdk::Vec2f target : targets)
+                EXPECT_TRUE(frames(-speed, accel, target) == frames(speed, accel, target))
+                    << -speed << " px/ms, " << accel << " px/ms2 to " << target.x << ";"
+                    << target.y;
+}
+
 TEST_F(Spellcard_Test, InstantActionsTakeOneFrameEach) {
     Spellcard c;
     c.load(cards(), "outer");
