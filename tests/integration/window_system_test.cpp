@@ -788,10 +788,10 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
     const Row& row = GetParam();
     Scratch_Dir dir;
     std::unique_ptr<X_Server> server = server_for(row, dir);
-    if (!server->started()) GTEST_SKIP() << "no X server could be started: " << server->why_not();
+    if (!server->started()) return lacking("no X server could be started: " + server->why_not());
     if (row.window_manager && !on_path(row.window_manager))
-        GTEST_SKIP() << row.window_manager
-                     << " is not installed (scripts/install-deps.sh installs it)";
+        return lacking(std::string(row.window_manager) +
+                       " is not installed (scripts/install-deps.sh installs it)");
     Game_Window game(server->display());
     World world{*server, game, dir, row.window_manager, {}, -1, {}, {}};
     if (row.window_manager) {
