@@ -38,6 +38,9 @@ public:
     bool advance();
     // Whether a change between windowed and full screen is under way.
     bool changing() const;
+    // Asks for the window to be shown, and again each moment until it is.
+    void show();
+    void hide();
 
 private:
     enum class Phase {
@@ -67,6 +70,8 @@ private:
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;
+    bool showing_ = false;  // asked to be shown and not shown yet
+    Uint32 show_asked_at_ = 0;
 };
 
 }  // namespace sdk::detail
