@@ -107,6 +107,11 @@ public:
     virtual void place(const SDL_Rect& area, const Frame& frame) = 0;
     // A new size for the drawing area; its top-left corner stays.
     virtual void resize(Size size) = 0;
+    // Asks for the window to be shown, and does not wait for it: under a
+    // window manager the window shows once the manager has mapped it.
+    virtual void show() = 0;
+    // Whether the window is shown (mapped) now.
+    virtual bool shown() = 0;
 };
 
 // The port of the window system the window is shown on: X's own under X,

@@ -189,8 +189,7 @@ Size Window::usable_display_size() const {
 bool Window::is_changing_mode() const { return impl_ && impl_->mode->changing(); }
 
 bool Window::is_visible() const {
-    return impl_ && impl_->device->is_alive() &&
-           (SDL_GetWindowFlags(impl_->device->window()) & SDL_WINDOW_SHOWN) != 0;
+    return impl_ && impl_->device->is_alive() && impl_->description.visible;
 }
 
 bool Window::is_fullscreen() const { return impl_ && impl_->description.fullscreen; }
@@ -198,13 +197,13 @@ bool Window::is_fullscreen() const { return impl_ && impl_->description.fullscre
 void Window::show() {
     if (!impl_ || !impl_->device->is_alive()) return;
     impl_->description.visible = true;
-    SDL_ShowWindow(impl_->device->window());
+    impl_->mode->show();
 }
 
 void Window::hide() {
     if (!impl_ || !impl_->device->is_alive()) return;
     impl_->description.visible = false;
-    SDL_HideWindow(impl_->device->window());
+    impl_->mode->hide();
 }
 
 void Window::set_title(const std::string& title) {

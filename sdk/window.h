@@ -80,6 +80,8 @@ public:
     // Whether a change between windowed and full screen is still under
     // way: the window's size then belongs to neither mode.
     bool is_changing_mode() const;
+    // Whether the window is shown, or asked to be and on its way: a window
+    // manager maps it when it gets to it.
     bool is_visible() const;
     bool is_fullscreen() const;
     void show();

@@ -10,8 +10,6 @@ namespace {
 // acts by itself. Frames go on meanwhile.
 constexpr Uint32 patience_ms = 1000;
 
-bool shown(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0; }
-
 SDL_Rect centred(const SDL_Rect& on, Size size) {
     return {on.x + (on.w - size.width) / 2, on.y + (on.h - size.height) / 2, size.width,
             size.height};
@@ -30,7 +28,7 @@ void Window_Mode::apply(const Window_Description& d) {
     if (d.fullscreen) {
         switch (phase_) {
             case Phase::windowed:
-                if (shown(w_)) {
+                if (port_.shown()) {
                     windowed_place_ = port_.geometry();
                     windowed_frame_ = port_.frame();
                     place_known_ = true;
@@ -41,7 +39,7 @@ void Window_Mode::apply(const Window_Description& d) {
                 port_.set_size_limits(false, d.size);
                 // Shown first: a window manager carries full screen out on a
                 // mapped window.
-                if (d.visible) SDL_ShowWindow(w_);
+                if (d.visible) show();
                 enter_full_screen();
                 break;
             case Phase::asking_windowed:  // back before full screen was taken away
@@ -72,12 +70,12 @@ void Window_Mode::apply(const Window_Description& d) {
                 if (now.w != d.size.width || now.h != d.size.height) {
                     // A window that was never shown is centred at its size,
                     // as it was made; a shown one keeps its place.
-                    if (shown(w_))
+                    if (port_.shown())
                         port_.resize(d.size);
                     else
                         port_.place(centred(display_bounds(w_), d.size), {});
                 }
-                if (d.visible) SDL_ShowWindow(w_);
+                if (d.visible) show();
                 break;
             }
         }
@@ -110,11 +108,35 @@ void Window_Mode::set_size(Size size, bool keep_on_display) {
     port_.resize(size);
 }
 
+void Window_Mode::show() {
+    target_.visible = true;
+    if (port_.shown()) return;
+    port_.show();
+    show_asked_at_ = SDL_GetTicks();
+    showing_ = true;
+}
+
+void Window_Mode::hide() {
+    target_.visible = false;
+    showing_ = false;
+    SDL_HideWindow(w_);
+}
+
 bool Window_Mode::advance() {
     // A change the game started is seen through first.
     if (state_news_ && (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
         state_news_ = false;
         follow_window_manager();
+    }
+    // A window manager that has not mapped the window within a moment is
+    // asked again: it may have lost the request, and its next one wakes it.
+    if (showing_) {
+        if (!target_.visible || port_.shown()) {
+            showing_ = false;
+        } else if (SDL_GetTicks() - show_asked_at_ >= patience_ms) {
+            port_.show();
+            show_asked_at_ = SDL_GetTicks();
+        }
     }
     switch (phase_) {
         case Phase::asking_full_screen: {
@@ -268,7 +290,7 @@ void Window_Mode::restore_windowed(bool by_window_manager) {
             asked_at_ = SDL_GetTicks();
         }
     }
-    if (target_.visible) SDL_ShowWindow(w_);
+    if (target_.visible) show();
 }
 
 bool Window_Mode::patience_over() const { return SDL_GetTicks() - asked_at_ >= patience_ms; }

@@ -45,6 +45,9 @@ public:
     // own key for full screen (matchbox takes F11 for it) puts the window in
     // or out of it without the game, and the next step follows it there.
     void state_may_have_changed() { state_news_ = true; }
+    // Asks for the window to be shown, and again each moment until it is.
+    void show();
+    void hide();
 
 private:
     enum class Phase {
@@ -78,6 +81,8 @@ private:
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;
+    bool showing_ = false;  // asked to be shown and not shown yet
+    Uint32 show_asked_at_ = 0;
 };
 
 }  // namespace sdk::detail

@@ -64,6 +64,8 @@ public:
     void resize(Size size) override {
         SDL_SetWindowSize(w_, std::max(1, size.width), std::max(1, size.height));
     }
+    void show() override { SDL_ShowWindow(w_); }
+    bool shown() override { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_SHOWN) != 0; }
 
 private:
     SDL_Window* w_;
@@ -215,6 +217,25 @@ public:
         XResizeWindow(d_, x_, static_cast<unsigned>(std::max(1, size.width)),
                       static_cast<unsigned>(std::max(1, size.height)));
         XFlush(d_);
+    }
+
+    // SDL's own way waits until the window is mapped, which under a window
+    // manager only the manager does: one that is slow to, or has lost the
+    // request (openbox has been seen to, under load), would hold
+    // the game before its first frame for ever. SDL learns that the window
+    // is shown from the map's message, like any other program.
+    void show() override {
+        XMapRaised(d_, x_);
+        XFlush(d_);
+        // Where no window manager gives the window the focus, it takes it
+        // itself, as SDL does: the keys go to the game.
+        if (!window_manager_running()) XSetInputFocus(d_, x_, RevertToNone, CurrentTime);
+        XFlush(d_);
+    }
+
+    bool shown() override {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d_, x_, &a) && a.map_state != IsUnmapped;
     }
 
 private:

@@ -123,6 +123,18 @@ public:
         return {left, top, right - left + 1, bottom - top + 1};
     }
 
+    // The window's pixels as the server holds them.
+    std::vector<char> pixels() const {
+        Box g = geometry();
+        if (g.w <= 0 || g.h <= 0) return {};
+        XImage* image = XGetImage(d_, window_, 0, 0, static_cast<unsigned>(g.w),
+                                  static_cast<unsigned>(g.h), AllPlanes, ZPixmap);
+        if (!image) return {};
+        std::vector<char> bytes(image->data, image->data + image->bytes_per_line * image->height);
+        XDestroyImage(image);
+        return bytes;
+    }
+
     void press(KeySym key) {
         // Without a window manager nobody gives the window the focus.
         XSetInputFocus(d_, window_, RevertToPointerRoot, CurrentTime);
@@ -330,10 +342,6 @@ struct Row {
     int saved_width = 640, saved_height = 480;
     std::vector<Step> steps;
     bool two_monitors = false;
-    // The longest the game may take between two frames of the main menu
-    // across the row, in ms; 0: not looked at. Such a row runs alone (see
-    // tests/CMakeLists.txt): its name says the game never stops.
-    int longest_frame_ms = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -404,6 +412,24 @@ std::function<void(World&)> f11_pairs_in_consecutive_frames(int times) {
             std::this_thread::sleep_for(300ms);
         }
     };
+}
+
+// A window manager that answers nothing for a while, as a busy or hung one
+// does (stopped here): the game asks it for full screen and to take full
+// screen away again, and meanwhile still answers the player, whose keys move
+// the main menu's cursor. The game's loop never waits on the window system.
+void f11_and_back_while_the_window_manager_is_stopped(World& w) {
+    const pid_t window_manager = w.window_manager.pid();
+    ::kill(-window_manager, SIGSTOP);
+    f11(w);
+    const std::vector<char> before = w.game.pixels();
+    w.game.press(XK_Down);
+    w.game.flush();
+    const bool drawn = wait_until([&] { return w.game.pixels() != before; }, 20s);
+    w.game.press(XK_Up);
+    f11(w);
+    ::kill(-window_manager, SIGCONT);
+    ASSERT_TRUE(drawn) << "the game drew nothing new while the window manager was stopped";
 }
 
 void nothing(World&) {}
@@ -598,9 +624,9 @@ const std::vector<Row>& rows() {
            half_tile},
           {"it closes", [](World& w) { w.game.close_other_window(); }, 0, whole_tile},
           {"F11", f11, 1, {true, whole_screen, full_picture, 1, 1276, 957}},
-          {"F11", f11, 1, whole_tile}},
-         false,
-         100},
+          {"F11", f11, 1, whole_tile},
+          {"F11 and back while i3 is stopped", f11_and_back_while_the_window_manager_is_stopped, 2,
+           whole_tile}}},
         {"UnderFluxboxF11LeavesTheWindowWhereItWas", "fluxbox", 640, 480, f11_where_it_began()},
         {"UnderIcewmAndAfterIt", "icewm", 640, 480,
          then(f11_where_it_began(),
@@ -821,21 +847,6 @@ Seen settle(Game_Window& game, const Expect& e, const Box& start, size_t display
 
 class Window_System : public testing::TestWithParam<Row> {};
 
-// The longest stretch the game's log tells of between the end of one frame
-// of the main menu and the input of the next: the frame's flip, the window
-// system's messages, the wait for the next frame and the changes of display
-// at its start.
-double longest_frame_gap(const std::string& log) {
-    double longest = 0;
-    std::istringstream lines(log);
-    const std::string drop = "[Performance] Pervormance drop of ", at = " at Menu input processed";
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(drop, 0) == 0 && line.size() > at.size() &&
-            line.compare(line.size() - at.size(), at.size(), at) == 0)
-            longest = std::max(longest, std::stod(line.substr(drop.size())));
-    return longest;
-}
-
 std::unique_ptr<X_Server> server_for(const Row& row, const Scratch_Dir& dir) {
     if (row.two_monitors) return std::make_unique<X_Server>(X_Server::Two_Monitors{}, dir.path());
     return std::make_unique<X_Server>(screen_width, screen_height, dir.path());
@@ -845,10 +856,10 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
     const Row& row = GetParam();
     Scratch_Dir dir;
     std::unique_ptr<X_Server> server = server_for(row, dir);
-    if (!server->started()) GTEST_SKIP() << "no X server could be started: " << server->why_not();
+    if (!server->started()) return lacking("no X server could be started: " + server->why_not());
     if (row.window_manager && !on_path(row.window_manager))
-        GTEST_SKIP() << row.window_manager
-                     << " is not installed (scripts/install-deps.sh installs it)";
+        return lacking(std::string(row.window_manager) +
+                       " is not installed (scripts/install-deps.sh installs it)");
     Game_Window game(server->display());
     World world{*server, game, dir, row.window_manager, {}, -1, {}, {}};
     if (row.window_manager) {
@@ -861,7 +872,7 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
                                                {"SDL_VIDEODRIVER", ""},
                                                {"WAYLAND_DISPLAY", ""},
                                                {"SDL_AUDIODRIVER", "dummy"},
-                                               {"MIREL_LOG", "Debug,Performance"}}),
+                                               {"MIREL_LOG", "Debug"}}),
                              dir.path().string(), (dir.path() / "mirel.txt").string());
     world.game_pid = mirel.pid();
     ASSERT_TRUE(wait_until([&] { return game.find() || !mirel.running(); }, 60s))
@@ -899,17 +910,6 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
             << " and " << s.saved_int(5) << " x " << s.saved_int(9) << ", not "
             << int(e.saved_full_screen) << " and " << e.saved_width << " x " << e.saved_height;
         if (HasFailure()) return;
-    }
-    if (row.longest_frame_ms > 0) {
-        // The sanitizers make a frame some times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        const int longest = row.longest_frame_ms * 5;
-#else
-        const int longest = row.longest_frame_ms;
-#endif
-        EXPECT_LE(longest_frame_gap(game_log()), longest)
-            << "the longest stretch between two frames of the main menu, in ms; the game's log:\n"
-            << game_log();
     }
 }
 

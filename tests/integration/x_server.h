@@ -6,7 +6,11 @@
 // lock file and socket; the others are killed.
 #pragma once
 
+// Google Test first: Xlib's macros (None, Bool, ...) would break its own.
+#include <gtest/gtest.h>
+// clang-format off
 #include <X11/Xlib.h>
+// clang-format on
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,6 +67,17 @@ inline bool on_path(const std::string& program) {
     while (std::getline(path, dir, ':'))
         if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
+}
+
+// What a test needs and the machine lacks (a program, a server that would
+// not start): the test is skipped with the reason, and fails with it where
+// the tests run as continuous integration runs them (CI=true), since there
+// the machine has everything scripts/install-deps.sh installs. The caller
+// returns right after.
+inline void lacking(const std::string& what) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") GTEST_FAIL() << what;
+    GTEST_SKIP() << what;
 }
 
 // Polls `done` every `step` until it holds or `deadline` has passed.

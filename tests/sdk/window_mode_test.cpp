@@ -36,6 +36,8 @@ struct Played_Window_Manager : sdk::detail::Window_Port {
         server.w = size.width;
         server.h = size.height;
     }
+    void show() override {}
+    bool shown() override { return true; }
 };
 
 class Window_Mode_Test : public testing::Test {
