@@ -182,6 +182,8 @@ public:
         if (system_ != Window_System::keeps_window_size) sdl_->place(area, f);
     }
     void resize(sdk::Size size) override { sdl_->resize(size); }
+    void show() override { sdl_->show(); }
+    bool shown() override { return sdl_->shown(); }
 
 private:
     std::unique_ptr<sdk::detail::Window_Port> sdl_;
