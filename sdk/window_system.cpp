@@ -79,6 +79,33 @@ int note_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+// While it lives, an X error in the requests made on `d` is noted instead
+// of ending the game: for requests about windows that may be gone or not
+// yet viewable. `failed` waits for the server's answers first.
+class X_Error_Trap {
+public:
+    explicit X_Error_Trap(Display* d) : d_(d) {
+        XSync(d_, False);
+        x_error_seen = false;
+        previous_ = XSetErrorHandler(note_x_error);
+    }
+    ~X_Error_Trap() {
+        XSync(d_, False);
+        XSetErrorHandler(previous_);
+    }
+    X_Error_Trap(const X_Error_Trap&) = delete;
+    X_Error_Trap& operator=(const X_Error_Trap&) = delete;
+
+    bool failed() {
+        XSync(d_, False);
+        return x_error_seen;
+    }
+
+private:
+    Display* d_;
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
 // A property of 32-bit items of one type, as long as it is there whole.
 std::vector<unsigned long> property_items(Display* d, ::Window of, Atom name, Atom type,
                                           long most) {
@@ -126,14 +153,10 @@ public:
     // (BadWindow, caught here) or one that no longer names itself.
     bool window_manager_running() override {
         Atom check = atom("_NET_SUPPORTING_WM_CHECK");
-        XSync(d_, False);
-        x_error_seen = false;
-        auto* previous = XSetErrorHandler(note_x_error);
+        X_Error_Trap trap(d_);
         ::Window named = single_window(DefaultRootWindow(d_), check);
         bool running = named != None && single_window(named, check) == named;
-        XSync(d_, False);
-        XSetErrorHandler(previous);
-        return running && !x_error_seen;
+        return running && !trap.failed();
     }
 
     bool full_screen_state() override {
@@ -228,9 +251,13 @@ public:
         XMapRaised(d_, x_);
         XFlush(d_);
         // Where no window manager gives the window the focus, it takes it
-        // itself, as SDL does: the keys go to the game.
-        if (!window_manager_running()) XSetInputFocus(d_, x_, RevertToNone, CurrentTime);
-        XFlush(d_);
+        // itself, as SDL does: the keys go to the game. A manager without
+        // the desktop hints (twm) still maps the window itself, later: the
+        // focus asked of a window not yet viewable is refused, and is then
+        // the manager's to give.
+        if (window_manager_running()) return;
+        X_Error_Trap trap(d_);
+        XSetInputFocus(d_, x_, RevertToNone, CurrentTime);
     }
 
     bool shown() override {
