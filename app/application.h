@@ -55,6 +55,10 @@ enum Resource_Index {
 
 class Application : public Shell_Services {
 public:
+    // How long the window must hold its size and frame before the resize
+    // rule takes that size for the player's.
+    static constexpr uint64_t resize_settle_ms = 200;
+
     Application();
     ~Application() override;
     Application(const Application&) = delete;
@@ -171,7 +175,6 @@ private:
     uint64_t frame_start = 0;
     // When the resize rule is due for the windowed size, or 0.
     uint64_t resize_rule_due = 0;
-    static constexpr uint64_t resize_settle_ms = 200;
     Perf_Checkpoints perf_checkpoints;
     bool first_run = false;
 };

@@ -62,6 +62,12 @@ public:
     // `every` from now on, as fluxbox and xfwm4 do on their ways back.
     void set_frame_again_every(std::chrono::milliseconds every) { again_every_ = every; }
     void put_back_as_openbox_does() { command(Command::put_back); }
+    // The longest time yet between the two steps of a put-back, from the
+    // server's answer to the first to its answer to the second. The
+    // steps are meant to come within a moment; a thread held up for longer
+    // by a busy machine makes a put-back that the game may rightly take as
+    // the player's.
+    std::chrono::milliseconds longest_put_back() const { return longest_put_back_; }
 
 private:
     enum class Command { none, maximise, put_back };
@@ -147,12 +153,17 @@ private:
         XSync(d_, False);
         // The game's frames go on meanwhile: it sees the window framed at the
         // maximised size, and its requests wait.
-        for (int i = 0; i < 60 && !stop_; ++i) {
+        const auto first = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(60) && !stop_) {
             answer_pending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         XMoveResizeWindow(d_, game_, before_.x, before_.y, static_cast<unsigned>(before_.width),
                           static_cast<unsigned>(before_.height));
+        XSync(d_, False);
+        const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - first);
+        if (apart > longest_put_back_.load()) longest_put_back_ = apart;
         putting_back_ = false;
         for (const XConfigureRequestEvent& r : waiting_) carry_out(r);
         waiting_.clear();
@@ -187,6 +198,7 @@ private:
     XWindowChanges before_{};
     std::vector<XConfigureRequestEvent> waiting_;
     std::atomic<std::chrono::milliseconds> again_every_{std::chrono::milliseconds(0)};
+    std::atomic<std::chrono::milliseconds> longest_put_back_{std::chrono::milliseconds(0)};
     std::chrono::steady_clock::time_point frame_again_at_{};
 };
 

@@ -20,11 +20,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/config_file.h"
 #include "child_process.h"
 #include "played_window_manager.h"
@@ -852,8 +854,11 @@ std::unique_ptr<X_Server> server_for(const Row& row, const Scratch_Dir& dir) {
     return std::make_unique<X_Server>(screen_width, screen_height, dir.path());
 }
 
-TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
-    const Row& row = GetParam();
+// Plays `row` once, from a fresh server and folder; `told_nothing` is set
+// when a step could tell nothing of the game: the window manager the test
+// plays was held up between the two steps of a put-back for as long as the
+// game waits before it takes a size for the player's.
+void play(const Row& row, bool& told_nothing) {
     Scratch_Dir dir;
     std::unique_ptr<X_Server> server = server_for(row, dir);
     if (!server->started()) return lacking("no X server could be started: " + server->why_not());
@@ -864,7 +869,7 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
     World world{*server, game, dir, row.window_manager, {}, -1, {}, {}};
     if (row.window_manager) {
         world.start_window_manager();
-        if (HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
     }
     write_settings(row.saved_width, row.saved_height);
     Background_Program mirel(built_program("mirel"), {},
@@ -883,10 +888,15 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
     for (const Step& step : row.steps) {
         SCOPED_TRACE(step.what);
         step.act(world);
-        if (HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
         const Expect& e = step.expect;
         displays += static_cast<size_t>(step.mode_changes);
         Seen s = settle(game, e, world.start, displays);
+        if (world.played && world.played->longest_put_back() >=
+                                std::chrono::milliseconds(Application::resize_settle_ms)) {
+            told_nothing = true;
+            return;
+        }
         if (first) world.start = s.window;
         first = false;
         ASSERT_TRUE(mirel.running()) << "the game ended: " << game_log();
@@ -909,8 +919,21 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
             << "config.dat keeps full screen " << (s.saved.size() == 33 ? s.saved[4] : -1)
             << " and " << s.saved_int(5) << " x " << s.saved_int(9) << ", not "
             << int(e.saved_full_screen) << " and " << e.saved_width << " x " << e.saved_height;
-        if (HasFailure()) return;
+        if (testing::Test::HasFailure()) return;
     }
+}
+
+TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
+    constexpr int tries = 3;
+    for (int i = 0; i < tries; ++i) {
+        bool told_nothing = false;
+        play(GetParam(), told_nothing);
+        if (!told_nothing || IsSkipped() || HasFailure()) return;
+        std::cerr << "the played window manager was held up between the steps of a put-back "
+                     "for the game's whole settle wait; the row is played again\n";
+    }
+    FAIL() << "the played window manager was held up between the steps of a put-back for "
+              "the game's whole settle wait in each of " << tries << " tries";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Window_System, testing::ValuesIn(rows()),
