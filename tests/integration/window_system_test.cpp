@@ -933,7 +933,8 @@ TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
                      "for the game's whole settle wait; the row is played again\n";
     }
     FAIL() << "the played window manager was held up between the steps of a put-back for "
-              "the game's whole settle wait in each of " << tries << " tries";
+              "the game's whole settle wait in each of "
+           << tries << " tries";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Window_System, testing::ValuesIn(rows()),
