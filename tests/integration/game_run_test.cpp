@@ -76,15 +76,7 @@ struct Script {
                 break;
             case state_game:
                 ++game_frames;
-                // Z fires only until it has been held for the wind's charge
-                // time, so the script taps it, as a player does.
-                if (game_frames % 30 == 1) keys::send_key(keys::z, true);
-                if (game_frames % 30 == 0) keys::send_key(keys::z, false);
-                // Weave left and right while shooting.
-                if (game_frames % 120 == 1) keys::send_key(keys::left, true);
-                if (game_frames % 120 == 50) keys::send_key(keys::left, false);
-                if (game_frames % 120 == 61) keys::send_key(keys::right, true);
-                if (game_frames % 120 == 110) keys::send_key(keys::right, false);
+                keys::shoot_and_weave(game_frames);
                 // Paused and continued, as a player answers the door.
                 if (game_frames == 150 || game_frames == 400) keys::tap(keys::escape);
                 if (game_frames == play_frames) {

@@ -36,4 +36,16 @@ inline void tap(const Key& k) {
     send_key(k, false);
 }
 
+// The keys of frame `frame` of a player who shoots and weaves: Z is tapped,
+// since held for the wind's charge time it would stop firing, and the arrows
+// take the player left and right in turn.
+inline void shoot_and_weave(int frame) {
+    if (frame % 30 == 1) send_key(z, true);
+    if (frame % 30 == 0) send_key(z, false);
+    if (frame % 120 == 1) send_key(left, true);
+    if (frame % 120 == 50) send_key(left, false);
+    if (frame % 120 == 61) send_key(right, true);
+    if (frame % 120 == 110) send_key(right, false);
+}
+
 }  // namespace keys

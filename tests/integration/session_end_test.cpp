@@ -156,13 +156,7 @@ struct Script {
             paused = true;
             return;
         }
-        // Z fires only until held for the wind's charge time: it is tapped.
-        if (game_frames % 30 == 1) keys::send_key(keys::z, true);
-        if (game_frames % 30 == 0) keys::send_key(keys::z, false);
-        if (game_frames % 120 == 1) keys::send_key(keys::left, true);
-        if (game_frames % 120 == 50) keys::send_key(keys::left, false);
-        if (game_frames % 120 == 61) keys::send_key(keys::right, true);
-        if (game_frames % 120 == 110) keys::send_key(keys::right, false);
+        keys::shoot_and_weave(game_frames);
     }
 };
 
