@@ -89,26 +89,6 @@ private:
     std::atomic<int> requests_{0};
 };
 
-// The game's window, once it is viewable: named "Mirel", however deep.
-bool game_window_viewable(Display* d, ::Window w) {
-    char* name = nullptr;
-    bool match = false;
-    if (XFetchName(d, w, &name) && name) {
-        match = std::string(name) == "Mirel";
-        XFree(name);
-    }
-    XWindowAttributes a;
-    if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return true;
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = game_window_viewable(d, children[i]);
-        if (children) XFree(children);
-    }
-    return found;
-}
-
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 TEST(Window_Shows, UnderAWindowManagerThatLosesTheRequestToMapIt) {
@@ -136,8 +116,8 @@ TEST(Window_Shows, UnderAWindowManagerThatLosesTheRequestToMapIt) {
                                  dir.path().string(), (dir.path() / "mirel.txt").string());
         bool shown = wait_until(
             [&] {
-                return game_window_viewable(server.display(),
-                                            DefaultRootWindow(server.display())) ||
+                return viewable_game_window(server.display(),
+                                            DefaultRootWindow(server.display())) != 0 ||
                        !mirel.running();
             },
             60s);

@@ -69,7 +69,7 @@ public:
     // The game's window: the viewable one named "Mirel", however deep a
     // window manager has put it.
     bool find() {
-        window_ = find_under(DefaultRootWindow(d_));
+        window_ = viewable_game_window(d_, DefaultRootWindow(d_));
         return window_ != 0;
     }
 
@@ -226,25 +226,6 @@ public:
     }
 
 private:
-    ::Window find_under(::Window w) {
-        char* name = nullptr;
-        bool match = false;
-        if (XFetchName(d_, w, &name) && name) {
-            match = std::string(name) == "Mirel";
-            XFree(name);
-        }
-        XWindowAttributes a;
-        if (match && XGetWindowAttributes(d_, w, &a) && a.map_state == IsViewable) return w;
-        ::Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (XQueryTree(d_, w, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) found = find_under(children[i]);
-            if (children) XFree(children);
-        }
-        return found;
-    }
-
     std::vector<long> cardinals(::Window w, const char* name, Atom type = XA_CARDINAL) const {
         std::vector<long> out;
         Atom got = None;

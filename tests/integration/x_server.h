@@ -80,6 +80,27 @@ inline void lacking(const std::string& what) {
     GTEST_SKIP() << what;
 }
 
+// The game's window once it is viewable: the window named "Mirel" at any
+// depth under `w` (a reparenting window manager puts it in its frame), or 0.
+inline ::Window viewable_game_window(Display* d, ::Window w) {
+    char* name = nullptr;
+    bool match = false;
+    if (XFetchName(d, w, &name) && name) {
+        match = std::string(name) == "Mirel";
+        XFree(name);
+    }
+    XWindowAttributes a;
+    if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = viewable_game_window(d, children[i]);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
 // Polls `done` every `step` until it holds or `deadline` has passed.
 template <class F>
 bool wait_until(F done, std::chrono::milliseconds deadline,
