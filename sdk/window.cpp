@@ -140,8 +140,8 @@ Window::Window(const Window_Description& d) {
     impl_->device = std::make_shared<detail::Render_Device>(w, r, software);
     impl_->description = d;
     impl_->id = SDL_GetWindowID(w);
-    impl_->port =
-        detail::window_port_maker() ? detail::window_port_maker()(w) : detail::make_window_port(w);
+    const auto& make_port = detail::window_port_maker();
+    impl_->port = make_port ? make_port(w) : detail::make_window_port(w);
     impl_->mode = std::make_unique<detail::Window_Mode>(w, *impl_->port);
     detail::live_windows().push_back(impl_.get());
     // Made windowed; full screen is a change like any other.
