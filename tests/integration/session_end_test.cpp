@@ -241,12 +241,8 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     std::unique_ptr<X_Server> server;
     if (row.video == Video::x11) {
         server = std::make_unique<X_Server>(1024, 768, dir.path());
-        if (!server->started()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "no X server could be started: " << server->why_not();
-            GTEST_SKIP() << "no X server could be started: " << server->why_not();
-        }
+        if (!server->started())
+            return lacking("no X server could be started: " + server->why_not());
     }
     Scratch_Dir::write("config.dat", starting_settings());
 
