@@ -18,6 +18,7 @@ namespace {
 
 constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous_actions[std::size(watched_signals)];
+struct sigaction previous_pipe_action;
 bool watching = false;
 
 volatile std::sig_atomic_t noted_signal = 0;
@@ -43,7 +44,7 @@ int on_display_lost(Display* display) {
         // The words are the last: there is nothing left to report them to.
     }
     // Said after the save: the session that ended may have taken the
-    // reader of stderr (a pipe) with it, and writing there ends the process.
+    // reader of stderr (a pipe) with it, and then the line goes nowhere.
     const char* name = XDisplayString(display);
     std::fprintf(stderr, "The game ends: the connection to the display %s was lost\n",
                  name && *name ? name : "(unnamed)");
@@ -93,6 +94,13 @@ void watch_session_end() {
         action.sa_flags = SA_RESTART;
         sigaction(watched_signals[i], &action, nullptr);
     }
+    // The reader of stderr (a `| tee`) may end with the session, and the X
+    // server's socket may close before Xlib reads that it has: a write
+    // there must fail as a write, not end the game before it has saved.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe_action);
 #if defined(MIREL_X11)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) {
@@ -111,6 +119,7 @@ void stop_watching_session_end() {
 #endif
     for (size_t i = 0; i < std::size(watched_signals); ++i)
         sigaction(watched_signals[i], &previous_actions[i], nullptr);
+    sigaction(SIGPIPE, &previous_pipe_action, nullptr);
 }
 
 }  // namespace detail

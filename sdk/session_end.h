@@ -13,7 +13,9 @@
 // made any more) run there instead, then one line on stderr says why, and
 // the process ends with exit code 0, as after a signal. Under the other video
 // drivers SDL reports a lost display as a quit event, which closes the
-// windows as the player would.
+// windows as the player would. SIGPIPE is ignored while the watch lives: a
+// reader of stderr or a display socket gone with the session makes a write
+// fail, not the game end before it has saved.
 #pragma once
 
 #include <string>

@@ -8,7 +8,8 @@
 // SIGHUP (the terminal closed) or the X server ending (the desktop session
 // logged out). Checked as a player would find it: config.dat holds what the
 // game held, the game ended with exit code 0, and one line on stderr said
-// why.
+// why. In two rows stderr is a pipe whose reader (a `| tee`) ends with the
+// session, just before the game is ended.
 // Google Test first: Xlib's macros (None, Bool, ...) would break its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ struct Row {
     Video video;
     int end;
     const char* said;  // in the line on stderr
+    bool reader_ends = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -71,6 +73,10 @@ const Row rows[] = {
     {"BestScoreThenSighup", Player_Did::reached_best_score, Video::x11, SIGHUP, "(SIGHUP)"},
     {"BestScoreThenXServerEnds", Player_Did::reached_best_score, Video::x11, x_server_ends,
      "the connection to the display"},
+    {"OptionsThenSighupWithTheReaderOfItsOutputGone", Player_Did::changed_options, Video::x11,
+     SIGHUP, "", true},
+    {"OptionsThenXServerEndsWithTheReaderOfItsOutputGone", Player_Did::changed_options,
+     Video::x11, x_server_ends, "", true},
 };
 
 // config.dat's defaults but for lives 1 and a best score of 0.
@@ -160,16 +166,17 @@ struct Script {
     }
 };
 
-// The game, as main runs it, in a child process whose stderr goes to
-// `error_file`; its exit code is the one main would return.
-pid_t start_game(const Row& row, const std::string& display, int ready,
-                 const std::string& error_file) {
+// The game, as main runs it, in a child process whose stderr is `errors`;
+// its exit code is the one main would return. `not_its` is closed there (the
+// read end of a pipe the game writes to, or -1).
+pid_t start_game(const Row& row, const std::string& display, int ready, int errors,
+                 int not_its) {
     // What this process has not written yet is not the child's to write.
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid != 0) return pid;
-    int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) ::dup2(err, 2);
+    ::dup2(errors, 2);
+    if (not_its >= 0) ::close(not_its);
     if (row.video == Video::x11) {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("DISPLAY", display.c_str(), 1);
@@ -249,11 +256,23 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     const std::filesystem::path errors = dir.path() / "mirel.txt";
-    pid_t game = start_game(row, server ? server->name() : "", ready[1], errors.string());
+    int error_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(error_fd, 0);
+    int reader[2] = {-1, -1};
+    if (row.reader_ends) {
+        // Nobody reads it: it holds all the game writes until then.
+        ASSERT_EQ(::pipe2(reader, O_CLOEXEC), 0);
+        ASSERT_GT(::fcntl(reader[1], F_SETPIPE_SZ, 1 << 20), 0);
+    }
+    pid_t game = start_game(row, server ? server->name() : "", ready[1],
+                            row.reader_ends ? reader[1] : error_fd, reader[0]);
     ::close(ready[1]);
+    ::close(error_fd);
+    if (row.reader_ends) ::close(reader[1]);
     // A hang guard only: the game gets there in seconds.
     std::optional<uint32_t> best = wait_for_ready(ready[0], 180s);
     ::close(ready[0]);
+    if (row.reader_ends) ::close(reader[0]);
     if (!best) {
         wait_for_end(game, 1ms);
         FAIL() << "the game ended or stalled before the player was done:\n" << read_text(errors);
@@ -281,6 +300,7 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         EXPECT_GT(*best, 0u);
         EXPECT_EQ(saved_best, *best) << "the best score the game held";
     }
+    if (row.reader_ends) return;  // what it said went nowhere
 
     std::vector<std::string> why = lines_starting(said, "The game ends: ");
     ASSERT_EQ(why.size(), 1u) << "one line says why the game ended; the game said:\n" << said;
