@@ -217,18 +217,18 @@ int Application::start(const std::vector<std::string>&) {
     sdk::log_event("Debug", "Started");
 
     // A signal that ends the session ends the game as the player's quit.
-    int ended_by = 0;
     while (!quit) {
         run_frame();
-        if ((ended_by = sdk::end_signal()) != 0) quit = true;
+        if (sdk::end_signal() != 0) quit = true;
     }
 
     // A size the player gave the window just before quitting is kept too.
     if (resize_rule_due != 0) apply_resize_rule();
     save_config();
     // Said after the save: a closed terminal may have taken with it the
-    // reader of stderr (a pipe), and writing there would end the process.
-    if (ended_by != 0) std::fprintf(stderr, "%s\n", sdk::end_signal_reason(ended_by).c_str());
+    // reader of stderr (a pipe).
+    if (std::string why = sdk::session_end_reason(); !why.empty())
+        std::fprintf(stderr, "%s\n", why.c_str());
     installed_sound_sink = nullptr;
     sound_manager.shutdown();
     return 0;

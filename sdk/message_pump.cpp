@@ -4,6 +4,7 @@
 
 #include "sdk/display.h"
 #include "sdk/display_internal.h"
+#include "sdk/session_end.h"
 
 namespace sdk {
 
@@ -73,6 +74,7 @@ void on_button(SDL_JoystickID id, int button, bool down) {
 void handle(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT:
+            detail::on_quit_event();
             for (Window::Impl* w : std::vector<Window::Impl*>(detail::live_windows())) detail::raise_close(w);
             break;
         case SDL_WINDOWEVENT: {

@@ -5,11 +5,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
+#include "sdk/display_internal.h"
+
 #if defined(MIREL_X11)
 #include <X11/Xlib.h>
+#endif
+#if defined(MIREL_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <SDL_syswm.h>
+#include <wayland-client.h>
 #endif
 
 namespace sdk {
@@ -22,6 +29,13 @@ struct sigaction previous_pipe_action;
 bool watching = false;
 
 volatile std::sig_atomic_t noted_signal = 0;
+// The name of the display whose connection was lost, once it was.
+std::string lost_display;
+
+std::string display_lost_reason(const char* name) {
+    return std::string("The game ends: the connection to the display ") +
+           (name && *name ? name : "(unnamed)") + " was lost";
+}
 
 void note_signal(int signal) { noted_signal = signal; }
 
@@ -45,9 +59,7 @@ int on_display_lost(Display* display) {
     }
     // Said after the save: the session that ended may have taken the
     // reader of stderr (a pipe) with it, and then the line goes nowhere.
-    const char* name = XDisplayString(display);
-    std::fprintf(stderr, "The game ends: the connection to the display %s was lost\n",
-                 name && *name ? name : "(unnamed)");
+    std::fprintf(stderr, "%s\n", display_lost_reason(XDisplayString(display)).c_str());
     std::fflush(nullptr);
     // exit() would run the destructors of the globals and the libraries'
     // exit handlers, which may talk to the display that is gone.
@@ -60,8 +72,11 @@ int on_display_lost(Display* display) {
 
 int end_signal() { return noted_signal; }
 
-std::string end_signal_reason(int signal) {
-    switch (signal) {
+std::string session_end_reason() {
+    if (!lost_display.empty()) return display_lost_reason(lost_display.c_str());
+    switch (noted_signal) {
+        case 0:
+            return "";
         case SIGHUP:
             return "The game ends: the terminal it was started from closed (SIGHUP)";
         case SIGINT:
@@ -69,7 +84,7 @@ std::string end_signal_reason(int signal) {
         case SIGTERM:
             return "The game ends: it was asked to (SIGTERM)";
         default:
-            return "The game ends: signal " + std::to_string(signal);
+            return "The game ends: signal " + std::to_string(noted_signal);
     }
 }
 
@@ -82,6 +97,7 @@ void watch_session_end() {
     if (watching) return;
     watching = true;
     noted_signal = 0;
+    lost_display.clear();
     for (size_t i = 0; i < std::size(watched_signals); ++i) {
         struct sigaction& previous = previous_actions[i];
         sigaction(watched_signals[i], nullptr, &previous);
@@ -120,6 +136,22 @@ void stop_watching_session_end() {
     for (size_t i = 0; i < std::size(watched_signals); ++i)
         sigaction(watched_signals[i], &previous_actions[i], nullptr);
     sigaction(SIGPIPE, &previous_pipe_action, nullptr);
+}
+
+void on_quit_event() {
+#if defined(MIREL_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+    for (Window::Impl* w : live_windows()) {
+        SDL_Window* window = window_of(w);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window || !SDL_GetWindowWMInfo(window, &info) ||
+            info.subsystem != SDL_SYSWM_WAYLAND || wl_display_get_error(info.info.wl.display) == 0)
+            continue;
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        lost_display = name && *name ? name : "wayland-0";
+        return;
+    }
+#endif
 }
 
 }  // namespace detail

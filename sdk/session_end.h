@@ -11,9 +11,10 @@
 // the next frame: Xlib ends the process from inside the call that found the
 // loss. So the last words given here (file I/O only: no display call can be
 // made any more) run there instead, then one line on stderr says why, and
-// the process ends with exit code 0, as after a signal. Under the other video
-// drivers SDL reports a lost display as a quit event, which closes the
-// windows as the player would. SIGPIPE is ignored while the watch lives: a
+// the process ends with exit code 0, as after a signal. Under Wayland SDL
+// reports a lost compositor as a quit event, which closes the windows as the
+// player would; the connection's error, read then, says it was no player's
+// quit. SIGPIPE is ignored while the watch lives: a
 // reader of stderr or a display socket gone with the session makes a write
 // fail, not the game end before it has saved.
 #pragma once
@@ -25,8 +26,9 @@ namespace sdk {
 // The signal that has asked the process to end since the watch began, or 0.
 int end_signal();
 
-// One line saying why the game ends on that signal.
-std::string end_signal_reason(int signal);
+// One line saying why the session ended the game (a signal, the display
+// lost), or empty where the player ended it.
+std::string session_end_reason();
 
 // While one lives, a lost display runs `save` (which must make no display
 // call) before the process ends. Not nested.
@@ -42,6 +44,8 @@ namespace detail {
 // Started right after SDL's video is, and stopped before it is.
 void watch_session_end();
 void stop_watching_session_end();
+// SDL's quit event has come: under Wayland, it may be the connection's loss.
+void on_quit_event();
 }  // namespace detail
 
 }  // namespace sdk

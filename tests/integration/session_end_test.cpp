@@ -5,8 +5,8 @@
 // player either changes lives and language on the options screen without
 // leaving it, or plays until the score panel shows a new best score and
 // pauses. Then the session ends the game from outside: SIGTERM, SIGINT,
-// SIGHUP (the terminal closed) or the X server ending (the desktop session
-// logged out). Checked as a player would find it: config.dat holds what the
+// SIGHUP (the terminal closed) or the display ending (the desktop session
+// logged out: the X server, or the Wayland compositor the game was on). Checked as a player would find it: config.dat holds what the
 // game held, the game ended with exit code 0, and one line on stderr said
 // why. In two rows stderr is a pipe whose reader (a `| tee`) ends with the
 // session, just before the game is ended.
@@ -38,6 +38,7 @@
 #include "tests/integration/key_events.h"
 #include "world/run_flags.h"
 #include "world/settings.h"
+#include "wayland_compositor.h"
 #include "x_server.h"
 
 namespace {
@@ -46,9 +47,9 @@ using namespace integration_test;
 using namespace std::chrono_literals;
 
 enum class Player_Did { changed_options, reached_best_score };
-enum class Video { x11, offscreen };
-// How the session ends the game: a signal, or 0 for the X server ending.
-constexpr int x_server_ends = 0;
+enum class Video { x11, wayland, offscreen };
+// How the session ends the game: a signal, or 0 for its display ending.
+constexpr int display_ends = 0;
 
 struct Row {
     const char* name;
@@ -67,16 +68,20 @@ const Row rows[] = {
     {"OptionsThenSighup", Player_Did::changed_options, Video::x11, SIGHUP, "(SIGHUP)"},
     {"OptionsThenSighupOffscreen", Player_Did::changed_options, Video::offscreen, SIGHUP,
      "(SIGHUP)"},
-    {"OptionsThenXServerEnds", Player_Did::changed_options, Video::x11, x_server_ends,
+    {"OptionsThenXServerEnds", Player_Did::changed_options, Video::x11, display_ends,
      "the connection to the display"},
     {"BestScoreThenSigterm", Player_Did::reached_best_score, Video::x11, SIGTERM, "(SIGTERM)"},
     {"BestScoreThenSighup", Player_Did::reached_best_score, Video::x11, SIGHUP, "(SIGHUP)"},
-    {"BestScoreThenXServerEnds", Player_Did::reached_best_score, Video::x11, x_server_ends,
+    {"BestScoreThenXServerEnds", Player_Did::reached_best_score, Video::x11, display_ends,
      "the connection to the display"},
+    {"OptionsThenCompositorEnds", Player_Did::changed_options, Video::wayland, display_ends,
+     "the connection to the display mirel-test was lost"},
+    {"BestScoreThenCompositorEnds", Player_Did::reached_best_score, Video::wayland,
+     display_ends, "the connection to the display mirel-test was lost"},
     {"OptionsThenSighupWithTheReaderOfItsOutputGone", Player_Did::changed_options, Video::x11,
      SIGHUP, "", true},
     {"OptionsThenXServerEndsWithTheReaderOfItsOutputGone", Player_Did::changed_options,
-     Video::x11, x_server_ends, "", true},
+     Video::x11, display_ends, "", true},
 };
 
 // config.dat's defaults but for lives 1 and a best score of 0.
@@ -169,8 +174,8 @@ struct Script {
 // The game, as main runs it, in a child process whose stderr is `errors`;
 // its exit code is the one main would return. `not_its` is closed there (the
 // read end of a pipe the game writes to, or -1).
-pid_t start_game(const Row& row, const std::string& display, int ready, int errors,
-                 int not_its) {
+pid_t start_game(const Row& row, const std::string& display, const std::string& runtime_dir,
+                 int ready, int errors, int not_its) {
     // What this process has not written yet is not the child's to write.
     std::fflush(nullptr);
     pid_t pid = ::fork();
@@ -181,6 +186,11 @@ pid_t start_game(const Row& row, const std::string& display, int ready, int erro
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
+    } else if (row.video == Video::wayland) {
+        ::setenv("SDL_VIDEODRIVER", "wayland", 1);
+        ::setenv("WAYLAND_DISPLAY", Wayland_Compositor::socket_name, 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
+        ::unsetenv("DISPLAY");
     } else {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
@@ -246,10 +256,19 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     const Row& row = GetParam();
     Scratch_Dir dir;
     std::unique_ptr<X_Server> server;
-    if (row.video == Video::x11) {
-        server = std::make_unique<X_Server>(1024, 768, dir.path());
+    std::unique_ptr<Wayland_Compositor> compositor;
+    if (row.video != Video::offscreen) {
+        // Under Wayland, the X server that shows the compositor's 1024 x 768.
+        const bool wayland = row.video == Video::wayland;
+        server = std::make_unique<X_Server>(wayland ? 1280 : 1024, wayland ? 1024 : 768,
+                                            dir.path());
         if (!server->started())
             return lacking("no X server could be started: " + server->why_not());
+    }
+    if (row.video == Video::wayland) {
+        compositor = std::make_unique<Wayland_Compositor>(*server, dir.path());
+        if (!compositor->started())
+            return lacking("no Wayland compositor could be started: " + compositor->why_not());
     }
     Scratch_Dir::write("config.dat", starting_settings());
 
@@ -264,7 +283,8 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         ASSERT_EQ(::pipe2(reader, O_CLOEXEC), 0);
         ASSERT_GT(::fcntl(reader[1], F_SETPIPE_SZ, 1 << 20), 0);
     }
-    pid_t game = start_game(row, server ? server->name() : "", ready[1],
+    pid_t game = start_game(row, server ? server->name() : "",
+                            compositor ? compositor->runtime_dir() : "", ready[1],
                             row.reader_ends ? reader[1] : error_fd, reader[0]);
     ::close(ready[1]);
     ::close(error_fd);
@@ -278,8 +298,10 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         FAIL() << "the game ended or stalled before the player was done:\n" << read_text(errors);
     }
 
-    if (row.end == x_server_ends)
-        server.reset();  // asked to end, as at a log-out, and waited for
+    if (row.end == display_ends && compositor)
+        compositor->end();  // asked to end, as at a log-out, and waited for
+    else if (row.end == display_ends)
+        server.reset();
     else
         ::kill(game, row.end);
     std::optional<int> status = wait_for_end(game, 60s);
