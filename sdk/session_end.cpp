@@ -144,8 +144,8 @@ void on_quit_event() {
         SDL_Window* window = window_of(w);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!window || !SDL_GetWindowWMInfo(window, &info) ||
-            info.subsystem != SDL_SYSWM_WAYLAND || wl_display_get_error(info.info.wl.display) == 0)
+        if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+            wl_display_get_error(info.info.wl.display) == 0)
             continue;
         const char* name = std::getenv("WAYLAND_DISPLAY");
         lost_display = name && *name ? name : "wayland-0";

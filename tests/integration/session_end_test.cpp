@@ -6,11 +6,11 @@
 // leaving it, or plays until the score panel shows a new best score and
 // pauses. Then the session ends the game from outside: SIGTERM, SIGINT,
 // SIGHUP (the terminal closed) or the display ending (the desktop session
-// logged out: the X server, or the Wayland compositor the game was on). Checked as a player would find it: config.dat holds what the
-// game held, the game ended with exit code 0, and one line on stderr said
-// why. In two rows stderr is a pipe whose reader (a `| tee`) ends with the
-// session, just before the game is ended.
-// Google Test first: Xlib's macros (None, Bool, ...) would break its own.
+// logged out: the X server, or the Wayland compositor the game was on). Checked as a player would
+// find it: config.dat holds what the game held, the game ended with exit code 0, and one line on
+// stderr said why. In two rows stderr is a pipe whose reader (a `| tee`) ends with the session,
+// just before the game is ended. Google Test first: Xlib's macros (None, Bool, ...) would break its
+// own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -36,9 +36,9 @@
 #include "sdk/display.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/integration/key_events.h"
+#include "wayland_compositor.h"
 #include "world/run_flags.h"
 #include "world/settings.h"
-#include "wayland_compositor.h"
 #include "x_server.h"
 
 namespace {
@@ -76,12 +76,12 @@ const Row rows[] = {
      "the connection to the display"},
     {"OptionsThenCompositorEnds", Player_Did::changed_options, Video::wayland, display_ends,
      "the connection to the display mirel-test was lost"},
-    {"BestScoreThenCompositorEnds", Player_Did::reached_best_score, Video::wayland,
-     display_ends, "the connection to the display mirel-test was lost"},
+    {"BestScoreThenCompositorEnds", Player_Did::reached_best_score, Video::wayland, display_ends,
+     "the connection to the display mirel-test was lost"},
     {"OptionsThenSighupWithTheReaderOfItsOutputGone", Player_Did::changed_options, Video::x11,
      SIGHUP, "", true},
-    {"OptionsThenXServerEndsWithTheReaderOfItsOutputGone", Player_Did::changed_options,
-     Video::x11, display_ends, "", true},
+    {"OptionsThenXServerEndsWithTheReaderOfItsOutputGone", Player_Did::changed_options, Video::x11,
+     display_ends, "", true},
 };
 
 // config.dat's defaults but for lives 1 and a best score of 0.
@@ -260,8 +260,8 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     if (row.video != Video::offscreen) {
         // Under Wayland, the X server that shows the compositor's 1024 x 768.
         const bool wayland = row.video == Video::wayland;
-        server = std::make_unique<X_Server>(wayland ? 1280 : 1024, wayland ? 1024 : 768,
-                                            dir.path());
+        server =
+            std::make_unique<X_Server>(wayland ? 1280 : 1024, wayland ? 1024 : 768, dir.path());
         if (!server->started())
             return lacking("no X server could be started: " + server->why_not());
     }
@@ -283,9 +283,9 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         ASSERT_EQ(::pipe2(reader, O_CLOEXEC), 0);
         ASSERT_GT(::fcntl(reader[1], F_SETPIPE_SZ, 1 << 20), 0);
     }
-    pid_t game = start_game(row, server ? server->name() : "",
-                            compositor ? compositor->runtime_dir() : "", ready[1],
-                            row.reader_ends ? reader[1] : error_fd, reader[0]);
+    pid_t game =
+        start_game(row, server ? server->name() : "", compositor ? compositor->runtime_dir() : "",
+                   ready[1], row.reader_ends ? reader[1] : error_fd, reader[0]);
     ::close(ready[1]);
     ::close(error_fd);
     if (row.reader_ends) ::close(reader[1]);
