@@ -1,8 +1,9 @@
 // How the session around the game ends it from outside: a signal asking the
 // process to end (SIGINT from Ctrl+C, SIGTERM from `kill` or a shutdown,
 // SIGHUP when the terminal that started it closes), or the loss of the
-// connection to the display (the X server ended, the desktop session logged
-// out). Either way the game saves what a player's quit saves.
+// connection to the display (the X server or the Wayland compositor ended,
+// the desktop session logged out). Either way the game saves what a
+// player's quit saves.
 //
 // The display setup (sdk::Display_Setup) watches for both while it lives. A
 // signal is only noted (async-signal-safely); the main loop asks for it once
@@ -14,9 +15,9 @@
 // the process ends with exit code 0, as after a signal. Under Wayland SDL
 // reports a lost compositor as a quit event, which closes the windows as the
 // player would; the connection's error, read then, says it was no player's
-// quit. SIGPIPE is ignored while the watch lives: a
-// reader of stderr or a display socket gone with the session makes a write
-// fail, not the game end before it has saved.
+// quit. SIGPIPE is ignored while the watch lives: a reader of stderr or a
+// display socket gone with the session makes a write fail, not the game end
+// before it has saved.
 #pragma once
 
 #include <string>

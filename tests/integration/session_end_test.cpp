@@ -84,22 +84,14 @@ const Row rows[] = {
      display_ends, "", true},
 };
 
-// config.dat's defaults but for lives 1 and a best score of 0.
-std::vector<uint8_t> starting_settings() {
-    return {
-        91,   0,  0, 0,           // version
-        0,                        // windowed
-        0x80, 2,  0, 0,           // width 640
-        0xe0, 1,  0, 0,           // height 480
-        0,    0,  0, 0,           // best score 0
-        1,                        // lives
-        1,                        // spare flag
-        80,   90,                 // sound %, music %
-        0,    0,  0, 0x3f,        // dead zone 0.5f
-        1,    0,  5, 3,    7, 2,  // shoot, bomb, focus, special, pause, spare
-        0,                        // special focuses
-        0,                        // language
-    };
+// config.dat as the game writes it, with its defaults but for lives 1 and a
+// best score of 0, in the working (scratch) folder.
+void write_starting_settings() {
+    config_file_unreadable = false;
+    reset_config_defaults();
+    start_lives = 1;
+    hi_score = 0;
+    save_config();
 }
 
 // The scripted player, one step a frame. Every step waits 20 frames, past
@@ -229,13 +221,6 @@ std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds deadline) {
     return std::nullopt;
 }
 
-std::string read_text(const std::filesystem::path& file) {
-    std::ifstream f(file);
-    std::stringstream text;
-    text << f.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
     std::vector<std::string> found;
     std::istringstream lines(text);
@@ -270,7 +255,7 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         if (!compositor->started())
             return lacking("no Wayland compositor could be started: " + compositor->why_not());
     }
-    Scratch_Dir::write("config.dat", starting_settings());
+    write_starting_settings();
 
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
@@ -295,7 +280,7 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     if (row.reader_ends) ::close(reader[0]);
     if (!best) {
         wait_for_end(game, 1ms);
-        FAIL() << "the game ended or stalled before the player was done:\n" << read_text(errors);
+        FAIL() << "the game ended or stalled before the player was done:\n" << file_text(errors);
     }
 
     if (row.end == display_ends && compositor)
@@ -305,7 +290,7 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     else
         ::kill(game, row.end);
     std::optional<int> status = wait_for_end(game, 60s);
-    const std::string said = read_text(errors);
+    const std::string said = file_text(errors);
     ASSERT_TRUE(status) << "the game did not end; it said:\n" << said;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "the game ended with " << status_text(*status) << "; it said:\n"

@@ -39,7 +39,7 @@ public:
         if (!wait_until([&] { return std::filesystem::exists(socket) || !weston_.running(); },
                         std::chrono::seconds(30)) ||
             !weston_.running())
-            why_not_ = "weston did not start: " + errors();
+            why_not_ = "weston did not start: " + file_text(error_file_);
     }
 
     bool started() const { return why_not_.empty(); }
@@ -50,13 +50,6 @@ public:
     void end() { weston_.end(std::chrono::seconds(10)); }
 
 private:
-    std::string errors() const {
-        std::ifstream f(error_file_);
-        std::stringstream text;
-        text << f.rdbuf();
-        return text.str();
-    }
-
     std::filesystem::path runtime_dir_, error_file_;
     Background_Program weston_;
     std::string why_not_;

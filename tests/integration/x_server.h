@@ -32,13 +32,16 @@
 
 namespace integration_test {
 
-// The Unix sockets of the machine, as /proc/net/unix lists them.
-inline std::string unix_sockets() {
-    std::ifstream f("/proc/net/unix");
-    std::stringstream listing;
-    listing << f.rdbuf();
-    return listing.str();
+// The whole of a file as text; empty where it cannot be read.
+inline std::string file_text(const std::filesystem::path& file) {
+    std::ifstream f(file);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
 }
+
+// The Unix sockets of the machine, as /proc/net/unix lists them.
+inline std::string unix_sockets() { return file_text("/proc/net/unix"); }
 
 // Whether a server listens on the abstract socket of that path's name.
 inline bool listening_on(const std::string& socket) {
@@ -332,12 +335,7 @@ EndSection
         if (!display_) why_not_ = program_ + " on " + name_ + " takes no connection: " + errors();
     }
 
-    std::string errors() const {
-        std::ifstream f(error_file_);
-        std::stringstream text;
-        text << f.rdbuf();
-        return text.str();
-    }
+    std::string errors() const { return file_text(error_file_); }
 
     std::string program_;
     std::filesystem::path error_file_;
