@@ -32,6 +32,7 @@
 #include "world/level.h"
 #include "world/player.h"
 #include "world/registries.h"
+#include "world/replay_frame.h"
 #include "world/run_flags.h"
 #include "world/settings.h"
 #include "world/sound_sink.h"
@@ -267,7 +268,8 @@ void Application::run_frame() {
     }
     window.flip(1);
     sdk::Keep_Alive::process(0);
-    int64_t wait = static_cast<int64_t>(frame_start) + 16 - static_cast<int64_t>(sdk::get_time());
+    int64_t wait =
+        static_cast<int64_t>(frame_start) + frame_pace - static_cast<int64_t>(sdk::get_time());
     fps_counter.tick(static_cast<int32_t>(sdk::get_time()));
     if (wait > 0) sdk::sleep_ms(static_cast<int>(wait));
 }

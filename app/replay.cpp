@@ -10,6 +10,13 @@
 
 namespace {
 
+// Whether `dt` is a step the game takes in frame `k` of a run: whole ms, at
+// most the longest step, and after the first frame at least the pace.
+bool is_game_step(float dt, uint64_t k) {
+    const float shortest = k == 0 ? 0.0f : static_cast<float>(frame_pace);
+    return dt >= shortest && dt <= static_cast<float>(longest_game_step) && dt == std::floor(dt);
+}
+
 const std::string replay_folder = "replay";
 
 void put_bytes(std::vector<uint8_t>& out, uint64_t v, int count) {
@@ -115,15 +122,18 @@ std::string Replay::refusal(const std::vector<uint8_t>& bytes) {
     if (body / replay_record_bytes < count)
         return "it counts " + std::to_string(count) + " frames but holds " +
                std::to_string(body / replay_record_bytes);
-    // A record with a number that is not finite, or a step longer than any
-    // frame, was never recorded: such a step would overflow the world's
-    // counters of whole milliseconds.
+    // A record with a number that is not finite, or a step no frame of a run
+    // takes, was never recorded: the world is judged over the steps the game
+    // takes (a boss's entry among it), and another could leave it where it
+    // was never meant to go.
     const uint8_t* r = bytes.data() + replay_header_bytes;
     for (uint64_t k = 0; k < count; ++k, r += replay_record_bytes) {
         float dt = get_float(r);
-        if (!(std::fabs(dt) <= longest_frame_step))
+        if (!is_game_step(dt, k))
             return "frame " + std::to_string(k) + " has a step of " + sdk::float_to_text(dt) +
-                   " ms";
+                   " ms; a run's first frame steps 0 to " + std::to_string(longest_game_step) +
+                   " whole ms and every later one " + std::to_string(frame_pace) + " to " +
+                   std::to_string(longest_game_step);
         if (!std::isfinite(get_float(r + 4)) || !std::isfinite(get_float(r + 8)) ||
             !std::isfinite(get_float(r + 12)))
             return "frame " + std::to_string(k) + " holds a number that is not finite";

@@ -9,6 +9,7 @@
 #include "sdk/core/log.h"
 #include "sdk/core/string_help.h"
 #include "world/appearances.h"
+#include "world/boss_entry.h"
 #include "world/bullet_pool.h"
 #include "world/effect_pool.h"
 #include "world/geometry.h"
@@ -216,8 +217,7 @@ bool Enemy_Path_Boss::entry_brakes(const Enemy& e) const {
 }
 
 bool Enemy_Path_Boss::entry_step(Enemy& e, float dt) const {
-    // The factor is undefined at a zero step, which neither brakes nor moves.
-    if (dt > 0.0f && entry_brakes(e)) e.speed *= 1.0f / dt + entry_brake_keep;
+    if (dt >= entry_brake_shortest_step && entry_brakes(e)) e.speed *= brake_factor(dt);
     e.x += e.speed * e.dir_x * dt;
     e.y += e.speed * e.dir_y * dt;
     const float line = stop_line();
@@ -230,51 +230,8 @@ bool Enemy_Path_Boss::entry_step(Enemy& e, float dt) const {
 
 namespace {
 
-// The steps the game gives an entry. Its frames are whole ms, 1 to
-// `longest_game_step` (a step of 0 neither brakes nor moves the boss). A
-// boss is made in the first frame whose stage clock has passed its event's
-// time, and first moves by that lateness, 1 to 17 ms (an event time of a
-// fraction of a ms makes it that fraction shorter, which carries the boss
-// less); one made while a dialog starts stands until the dialog ends and
-// then moves a whole frame. So any steps of 1 to 17 ms may move an entry.
-//
-// An entry goes one way: the brake changes the speed by factors above 0
-// only, so the boss goes on down, or up, or stands along its heading. Of
-// all those steps, each of these is the worst for one way to miss the line:
-// - below the line, the longest first step carries a boss that heads up
-//   furthest back over it, and it goes on up from there;
-// - where the brake leaves the speed alone, the shortest steps move the
-//   boss least in a step, so where they bring it down, any steps do;
-// - the longest steps brake a boss hardest, and the shortest then move it
-//   least at the speed the brake left it;
-// and the game's 60 frames a second, steps of 16, 17, 17 ms after the
-// shortest or the longest lateness.
-//
-// A replay plays the steps it holds. Those this game recorded are among
-// these; others, which no game takes, may leave a boss short of its line,
-// and the replay ends with its last frame as any replay does.
-struct Entry_Steps {
-    const char* shown;  // as a refusal names them
-    float first;        // the lateness the boss is made with
-    // The steps after it, over and over; without them, the longest while
-    // the step brakes and the shortest otherwise, the first step too.
-    std::vector<float> cycle;
-};
-
-const std::vector<Entry_Steps>& entry_steps() {
-    static const std::vector<Entry_Steps> all = {
-        {"steps of 17 ms", 17.0f, {17.0f}},
-        {"a first step of 17 ms, then 17, 16, 17 ms over and over", 17.0f, {17.0f, 16.0f, 17.0f}},
-        {"a first step of 1 ms, then 16, 17, 17 ms over and over", 1.0f, {16.0f, 17.0f, 17.0f}},
-        {"steps of 1 ms", 1.0f, {1.0f}},
-        {"steps of 17 ms while it brakes and 1 ms otherwise", 0.0f, {}},
-    };
-    static_assert(longest_game_step == 17);
-    return all;
-}
-
 // A number as a message shows it.
-std::string shown(float value) { return sdk::float_to_text(value); }
+std::string shown(double value) { return sdk::float_to_text(static_cast<float>(value)); }
 
 bool within_reach(float v) { return std::fabs(v) < boss_position_limit; }
 
@@ -288,48 +245,6 @@ std::string longest_text() { return shown(boss_longest_time) + " ms"; }
 std::string written(const sdk::Dom_Element& e, const std::string& tag) {
     sdk::Dom_Element c = e.first_child(tag);
     return c ? sdk::trim(c.get_text()) : std::string();
-}
-
-enum class Entry_End { arrives, goes_up, stands, too_long, out_of_reach };
-
-struct Entry_Run {
-    Entry_End end = Entry_End::arrives;
-    Enemy boss;  // where the run left it
-};
-
-// Steps the entry of `boss` by `steps` until it is over, or until it
-// cannot be: the boss went up short of its line, or stands where a cycle of
-// the steps leaves it as it was, or has run for as long as its clocks
-// count, or went where no boss may be sent.
-Entry_Run run_entry(const Enemy_Path_Boss& path, const Enemy& boss, const Entry_Steps& steps) {
-    Entry_Run run{Entry_End::arrives, boss};
-    Enemy& e = run.boss;
-    auto ends = [&run](Entry_End how) {
-        run.end = how;
-        return run;
-    };
-    const float shortest = 1.0f;
-    const float longest = static_cast<float>(longest_game_step);
-    const size_t period = std::max<size_t>(steps.cycle.size(), 1);
-    double time = 0.0;
-    float cycle_y = e.y, cycle_speed = e.speed;
-    for (size_t k = 0;; ++k) {
-        float dt = steps.cycle.empty() ? (path.entry_brakes(e) ? longest : shortest)
-                   : k == 0            ? steps.first
-                                       : steps.cycle[(k - 1) % period];
-        const float y = e.y;
-        const bool over = path.entry_step(e, dt);
-        time += dt;
-        if (!within_reach(e.x)) return ends(Entry_End::out_of_reach);
-        if (over) return run;
-        if (!(e.y >= y)) return ends(Entry_End::goes_up);
-        if (k % period == 0) {
-            if (k > 0 && e.y == cycle_y && e.speed == cycle_speed) return ends(Entry_End::stands);
-            cycle_y = e.y;
-            cycle_speed = e.speed;
-        }
-        if (!(time < boss_longest_time)) return ends(Entry_End::too_long);
-    }
 }
 
 }  // namespace
@@ -346,37 +261,40 @@ std::string Enemy_Path_Boss::refusal(const Level_Event& ev, const sdk::Dom_Eleme
         return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) + ", outside the " +
                reach_text() + " it may be sent to";
 
-    // The entry as the game steps it, in each of the steps above; the box
-    // below takes in where each ends.
+    // The entry in every sequence of steps the game can give it.
     const float line = stop_line();
     const std::string moves = "'params' speed " + speed + " px/s at heading " + heading;
     const std::string to_line = "its stop line at y " + shown(line);
-    const Enemy start = event_template(ev);
-    float left = std::numeric_limits<float>::infinity(), right = -left;
-    for (const Entry_Steps& steps : entry_steps()) {
-        const Entry_Run run = run_entry(*this, start, steps);
-        const std::string in = " in " + std::string(steps.shown);
-        switch (run.end) {
-            case Entry_End::arrives:
-                break;
-            case Entry_End::goes_up:
-                if (start.y > line)
-                    return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) +
-                           ", below " + to_line + ", and speed " + speed + " px/s at heading " +
-                           heading + " takes it back over the line and away from it" + in;
-                return moves + " takes the boss up, away from " + to_line;
-            case Entry_End::stands:
-                return moves + " leaves the boss standing short of " + to_line + in;
-            case Entry_End::too_long:
-                return moves + " takes the boss " + longest_text() + " or more to " + to_line + in +
-                       "; an entry must take less than " + longest_text();
-            case Entry_End::out_of_reach:
-                return moves + " takes the boss to " + shown(run.boss.x) + ";" + shown(run.boss.y) +
-                       in + ", outside the " + reach_text() + " it may be sent to";
-        }
-        left = std::min(left, run.boss.x);
-        right = std::max(right, run.boss.x);
+    const Entry_Judgement entry = judge_entry(*this, event_template(ev), ev.time);
+    const std::string late = "made up to " + shown(entry.longest_lateness) + " ms after its time " +
+                             shown(ev.time) + " ms";
+    switch (entry.end) {
+        case Entry_End::arrives:
+            break;
+        case Entry_End::goes_up:
+            if (ev.y > line)
+                return "'params' puts the boss at " + shown(ev.x) + ";" + shown(ev.y) + ", below " +
+                       to_line + ", and speed " + speed + " px/s at heading " + heading +
+                       " takes it back over the line and away from it in its first step, when it "
+                       "is " +
+                       late;
+            return moves + " takes the boss up, away from " + to_line;
+        case Entry_End::stands:
+            if (entry.standing_speed == 0.0f)
+                return moves + " does not move the boss down: it stands at y " +
+                       shown(entry.standing_y) + ", short of " + to_line;
+            return moves + " leaves the boss standing at about y " + shown(entry.standing_y) +
+                   ", short of " + to_line + ": at " + shown(entry.standing_speed * 1000.0f) +
+                   " px/s down, a frame of " + std::to_string(frame_pace) +
+                   " ms moves it less than y can change there";
+        case Entry_End::out_of_reach:
+            return moves + " can take the boss as far as x " +
+                   shown(std::fabs(entry.x_low) > std::fabs(entry.x_high) ? entry.x_low
+                                                                          : entry.x_high) +
+                   " on its way to " + to_line + " (" + late + "), outside the " + reach_text() +
+                   " it may be sent to";
     }
+    float left = static_cast<float>(entry.x_low), right = static_cast<float>(entry.x_high);
 
     // Every place the boss goes lies in this box: where its entry ends, the
     // phases' starts and its cards' targets.

@@ -34,10 +34,15 @@ inline constexpr float boss_position_limit = 65536.0f;
 // The entry's brake: within `entry_brake_depth` px above its stop line, a
 // boss faster than `entry_brake_speed` px/ms has its speed multiplied by
 // 1 / dt + `entry_brake_keep` each frame. That brakes only in steps over
-// 10 ms; shorter steps speed the boss up.
+// 10 ms; shorter steps speed the boss up. A step under
+// `entry_brake_shortest_step` ms leaves the speed as it is: no frame is that
+// short, only the lateness of an event timed at a fraction of a ms, and
+// there the factor would grow without bound (500000 at 2e-6 ms) and fling
+// the boss far past its line.
 inline constexpr float entry_brake_depth = 50.0f;
 inline constexpr float entry_brake_speed = 0.05f;
 inline constexpr float entry_brake_keep = 0.9f;
+inline constexpr float entry_brake_shortest_step = 1.0f;
 
 class Enemy_Path_Boss : public Enemy_Path {
 public:
@@ -49,17 +54,21 @@ public:
     float stop_line() const;
     // Whether the boss's entry is over: it stands on its stop line.
     static bool entry_over(const Enemy& e);
-    // Whether the entry's next step brakes the boss.
+    // Whether the entry's next step brakes the boss, at least where the
+    // step is not shorter than `entry_brake_shortest_step`.
     bool entry_brakes(const Enemy& e) const;
+    // What a braking step of `dt` ms multiplies the speed by.
+    static float brake_factor(float dt) { return 1.0f / dt + entry_brake_keep; }
     // One step of `dt` ms of the entry: the brake, the move along the
     // heading, and the stop on the line once the boss is below it. Answers
     // whether the entry is over.
     bool entry_step(Enemy& e, float dt) const;
 
     // Why the boss of `ev`, an event of "levels.xml" read from `node`, and
-    // its `phases` could never bring it where it is sent in some steps the
-    // game takes, or only in more time than its clocks count; empty when
-    // they always can. The refusal quotes the values as written.
+    // its `phases` could fail to bring it where it is sent in some steps the
+    // game takes (its entry judged as "world/boss_entry.h" says), or only in
+    // more time than its clocks count; empty when they always can. The
+    // refusal quotes the values as written.
     std::string refusal(const Level_Event& ev, const sdk::Dom_Element& node,
                         std::span<const Spellcard_Entry> phases) const;
 };

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 
-// The longest frame step the game takes: its steps are the whole ms since
-// the frame before, at most this many.
+// The frame steps the game takes: the whole ms since the frame before, at
+// most `longest_game_step`. The main loop paces its frames to `frame_pace`
+// ms, so every frame of a run after its first steps 16 or 17 ms; the first,
+// after the screen the run starts from, may step 0 to 17 ms.
 inline constexpr int32_t longest_game_step = 17;
-
-// The longest frame step a replay may hold, either way: far longer than any
-// step the game takes, far shorter than the world's counters.
-inline constexpr float longest_frame_step = 1000.0f;
+inline constexpr int32_t frame_pace = 16;
 
 struct Replay_Frame {
     float dt = 0.0f;

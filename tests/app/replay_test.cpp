@@ -39,10 +39,10 @@ protected:
 };
 
 TEST_F(Replay_File, RoundTripKeepsRecordsHeaderAndLanguage) {
-    r.record_frame(frame(16, 100, 1, 0, 0, 0));
+    r.record_frame(frame(5, 100, 1, 0, 0, 0));  // a run's first frame may be short
     r.mark_dialog_advance();
     r.record_frame(frame(17, 101, 0, 1, 1, 1));
-    r.record_frame(frame(15.5f, 102, 0, 0, 0, 0));
+    r.record_frame(frame(16, 102, 0, 0, 0, 0));
     language = 1;
     replay_option_a = -3;
     r.save("mirel");
@@ -178,12 +178,24 @@ TEST_F(Replay_File, BrokenFilesAreRefusedAndChangeNothing) {
     std::vector<uint8_t> nan_step = with_float(0, std::numeric_limits<float>::quiet_NaN());
     std::vector<uint8_t> endless_step = with_float(0, std::numeric_limits<float>::infinity());
     std::vector<uint8_t> huge_step = with_float(0, 1e30f);
+    // Steps no frame after a run's first takes: the loop paces its frames to
+    // 16 ms, caps them at 17 and counts whole ms.
+    std::vector<uint8_t> short_step = with_float(0, 15.0f);
+    std::vector<uint8_t> long_step = with_float(0, 18.0f);
+    std::vector<uint8_t> part_step = with_float(0, 16.5f);
+    std::vector<uint8_t> back_step = with_float(0, -16.0f);
+    // The first frame, after the screen the run starts from, may be shorter.
+    std::vector<uint8_t> long_first = good;
+    const float eighteen = 18.0f;
+    std::memcpy(long_first.data() + replay_header_bytes, &eighteen, 4);
     std::vector<uint8_t> infinite_x = with_float(4, -std::numeric_limits<float>::infinity());
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         std::string why;  // the reason the log gives
     };
+    const std::string steps =
+        "; a run's first frame steps 0 to 17 whole ms and every later one 16 to 17";
     std::vector<std::string> lines;
     auto old_sink = sdk::set_log_sink(
         [&](const std::string& c, const std::string& t) { lines.push_back(c + ": " + t); });
@@ -195,9 +207,14 @@ TEST_F(Replay_File, BrokenFilesAreRefusedAndChangeNothing) {
           Case{"other version", other_version, "version 90, this game reads version 91"},
           Case{"cut inside the header", header_only,
                "the file is 10 bytes, shorter than its header"},
-          Case{"NaN step", nan_step, "frame 1 has a step of nan ms"},
-          Case{"infinite step", endless_step, "frame 1 has a step of inf ms"},
-          Case{"step of 1e30 ms", huge_step, "frame 1 has a step of 1e+30 ms"},
+          Case{"NaN step", nan_step, "frame 1 has a step of nan ms" + steps},
+          Case{"infinite step", endless_step, "frame 1 has a step of inf ms" + steps},
+          Case{"step of 1e30 ms", huge_step, "frame 1 has a step of 1e+30 ms" + steps},
+          Case{"step of 15 ms", short_step, "frame 1 has a step of 15 ms" + steps},
+          Case{"step of 18 ms", long_step, "frame 1 has a step of 18 ms" + steps},
+          Case{"step of 16.5 ms", part_step, "frame 1 has a step of 16.5 ms" + steps},
+          Case{"step of -16 ms", back_step, "frame 1 has a step of -16 ms" + steps},
+          Case{"first step of 18 ms", long_first, "frame 0 has a step of 18 ms" + steps},
           Case{"infinite x", infinite_x, "frame 1 holds a number that is not finite"}}) {
         Scratch_Dir::write("replay/mirel.rpy", c.bytes);
         Replay kept;

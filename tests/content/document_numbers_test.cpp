@@ -238,18 +238,23 @@ const char* const card_speed = "/resources/spellcard[@name='rimea_attack1']/acti
 const char* const card_move = "/resources/spellcard[@name='rimea_attack1']/action[@name='move'][1]";
 const char* const card_accel = accel;
 
-// The boss's moves: what cannot bring the boss where it is sent, or only in
-// more time than its clocks count, stops the load naming the value; what
-// arrives loads, however far or slow.
+// The boss's moves: what cannot bring the boss where it is sent in some
+// steps the game takes, or a phase's move only in more time than its clocks
+// count, stops the load naming the value; what arrives loads, however far or
+// slow.
 TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
     const std::string at = "levels.xml: level 'testlevel', event 233 (time 198000): ";
     const std::string line = "its stop line at y 170";
     const std::string reach = "-65536 to 65536 px";
-    const std::string standing = "leaves the boss standing short of " + line + " in steps of ";
+    const std::string still = "does not move the boss down: it stands at y -40, short of " + line;
+    const std::string standing =
+        "leaves the boss standing at about y -40, short of " + line + ": at ";
+    const std::string frame = " px/s down, a frame of 16 ms moves it less than y can change there";
     const std::string up = "takes the boss up, away from " + line;
     const std::string below = "below " + line + ", and speed ";
-    const std::string steps_17 = " in steps of 17 ms";
-    const std::string back = " takes it back over the line and away from it" + steps_17;
+    const std::string late = "made up to 17.007812 ms after its time 198000 ms";
+    const std::string back =
+        " takes it back over the line and away from it in its first step, when it is " + late;
     const std::string sent = ", outside the " + reach + " it may be sent to";
     struct Row {
         const char* document;
@@ -260,36 +265,31 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
     };
     const Row rows[] = {
         // Entry: x;y;heading;angle;base speed;speed;...
-        {"levels.xml", boss, 2, "0",
-         at + "'params' speed 130 px/s at heading 0 " + standing + "17 ms"},
-        {"levels.xml", boss, 2, "180",
-         at + "'params' speed 130 px/s at heading 180 " + standing + "17 ms"},
+        {"levels.xml", boss, 2, "0", at + "'params' speed 130 px/s at heading 0 " + still},
+        {"levels.xml", boss, 2, "180", at + "'params' speed 130 px/s at heading 180 " + up},
         {"levels.xml", boss, 2, "-90", at + "'params' speed 130 px/s at heading -90 " + up},
-        {"levels.xml", boss, 5, "0",
-         at + "'params' speed 0 px/s at heading 90 " + standing + "17 ms"},
+        {"levels.xml", boss, 5, "0", at + "'params' speed 0 px/s at heading 90 " + still},
         {"levels.xml", boss, 5, "-130", at + "'params' speed -130 px/s at heading 90 " + up},
-        {"levels.xml", boss, 5, "fast",
-         at + "'params' speed fast px/s at heading 90 " + standing + "17 ms"},
+        {"levels.xml", boss, 5, "fast", at + "'params' speed fast px/s at heading 90 " + still},
         {"levels.xml", boss, 5, "1e-40",
-         at + "'params' speed 1e-40 px/s at heading 90 " + standing + "17 ms"},
+         at + "'params' speed 1e-40 px/s at heading 90 " + standing + "9.9492e-41" + frame},
         {"levels.xml", boss, 2, "1e-30",
-         at + "'params' speed 130 px/s at heading 1e-30 " + standing + "17 ms"},
-        // On its line, 2.6e-6 px/ms down: 1 ms steps leave it where it is.
-        {"levels.xml", boss, -1, "192;170;180;90;130;-30000;24;0;0;0;0",
-         at + "'params' speed -30000 px/s at heading 180 " + standing + "1 ms"},
-        {"levels.xml", boss, 5, "0.001",
-         at + "'params' speed 0.001 px/s at heading 90 takes the boss 16777216 ms or more to " +
-             line + " in steps of 17 ms; an entry must take less than 16777216 ms"},
+         at + "'params' speed 130 px/s at heading 1e-30 " + standing + "2.2689277e-30" + frame},
         {"levels.xml", boss, 1, "-65536",
          at + "'params' puts the boss at 224;-65536, outside the " + reach + " it may be sent to"},
         {"levels.xml", boss, 0, "65536",
          at + "'params' puts the boss at 65568;-40, outside the " + reach + " it may be sent to"},
+        // 210 px down at a slope of 1 in 5730.
         {"levels.xml", boss, 2, "0.01",
-         at + "'params' speed 130 px/s at heading 0.01 takes the boss to 65536.81;-28.617157" +
-             steps_17 + sent},
+         at +
+             "'params' speed 130 px/s at heading 0.01 can take the boss as far as x 1233727.1 "
+             "on its way to " +
+             line + " (" + late + ")" + sent},
         {"levels.xml", boss, 5, "1e30",
-         at + "'params' speed 1e30 px/s at heading 90 takes the boss to -7.430936e+20;170" +
-             steps_17 + sent},
+         at +
+             "'params' speed 1e30 px/s at heading 90 can take the boss as far as x "
+             "-1.4861906e+21 on its way to " +
+             line + " (" + late + ")" + sent},
         // Phases.
         {"levels.xml", std::string(phase1) + "start_position", -1, "65536;100",
          at + "spellcard1: 'start_position' puts the boss at 65568;100, outside the " + reach +
@@ -301,9 +301,9 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"levels.xml", std::string(phase1) + "start_speed", -1, "1e-40",
          at + "spellcard1: 'start_speed' 1e-40 px/s takes up to inf ms to cross the 183.57559 px "
               "the boss moves in; a move must take less than 16777216 ms"},
-        // Below its line, a boss that a first step of 17 ms carries back
-        // over it, going up: braked (above 0.05 px/ms) its speed is
-        // multiplied by 1 / 17 + 0.9 over 17 ms.
+        // Below its line, a boss that its lateness carries back over it,
+        // going up: braked (above 0.05 px/ms) its speed is multiplied by
+        // 1 / 17 + 0.9 over those 17 ms.
         {"levels.xml", boss, -1, "192;200;270;90;130;30000;24;0;0;0;0",
          at + "'params' puts the boss at 224;200, " + below + "30000 px/s at heading 270" + back},
         {"levels.xml", boss, -1, "192;200;270;90;130;29000;24;0;0;0;0",
@@ -319,8 +319,10 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
          "-65536 to 65536 px"},
         // What arrives loads: a boss below its line that no first step
         // carries back over it; one that heads up at a speed below 0, so
-        // comes down; a start speed of 0 places the boss at once; a card's
-        // speed below 0 still brings its moves to their targets.
+        // comes down; one on its line 2.6e-6 px/ms down, which the game's
+        // frames of 16 and 17 ms move past it; one 0.001 px/s down, which
+        // takes about 58 hours; a start speed of 0 places the boss at once; a
+        // card's speed below 0 still brings its moves to their targets.
         {"levels.xml", boss, 1, "170", "loaded"},
         {"levels.xml", boss, 1, "400", "loaded"},
         {"levels.xml", boss, -1, "192;200;270;90;130;130;24;0;0;0;0", "loaded"},
@@ -328,6 +330,8 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"levels.xml", boss, -1, "192;-40;270;90;130;-130;24;0;0;0;0", "loaded"},
         {"levels.xml", boss, -1, "192;200;90;90;130;-130;24;0;0;0;0", "loaded"},
         {"levels.xml", boss, -1, "192;171;270;90;40;40;24;0;0;0;0", "loaded"},
+        {"levels.xml", boss, -1, "192;170;180;90;130;-30000;24;0;0;0;0", "loaded"},
+        {"levels.xml", boss, 5, "0.001", "loaded"},
         {"levels.xml", boss, 5, "20001", "loaded"},
         {"levels.xml", boss, 5, "1", "loaded"},
         {"levels.xml", boss, 2, "1", "loaded"},

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/replay.h"
-#include "tests/common/scratch_dir.h"
 #include "sdk/core/random.h"
+#include "tests/common/scratch_dir.h"
 #include "tests/content/archive_stage_player.h"
 #include "world/run_flags.h"
 #include "world/stage_frame.h"
@@ -35,8 +35,9 @@ void begin_run(Archive_Stage& stage, uint32_t seed, int32_t lives_setting, int32
     stage.start_run(lives_setting, lives);
 }
 
-// Frame steps between 14 and 17 ms, never two alike in a row for long.
-float frame_step(int f) { return 14.0f + static_cast<float>((f * 7919) % 31) / 10.0f; }
+// Frame steps as the game takes them: a short first frame, then 16 and 17
+// ms, never two alike in a row for long.
+float frame_step(int f) { return f == 0 ? 5.0f : 16.0f + static_cast<float>((f * 7919) % 7 < 3); }
 
 // What the shell does around the frames that neither the world nor the
 // replay file holds: Escape counted on a frame (the pause screen then
@@ -97,7 +98,8 @@ TEST(Replay_Determinism, TheWholeStageReplaysFrameByFrameFromTheFile) {
         }
         ASSERT_TRUE(stage_clear || game_over) << "the run did not end within ten minutes";
         for (const std::vector<int>* escapes : {&row.escape_in_run, &row.escape_in_replay})
-            for (int f : *escapes) ASSERT_LT(static_cast<size_t>(f), hashes.size()) << "the run ended before Esc";
+            for (int f : *escapes)
+                ASSERT_LT(static_cast<size_t>(f), hashes.size()) << "the run ended before Esc";
         const bool cleared = stage_clear != 0;
         const uint32_t score = player.score;
         const int32_t lives = player.lives, graze = player.graze;
@@ -126,7 +128,8 @@ TEST(Replay_Determinism, TheWholeStageReplaysFrameByFrameFromTheFile) {
             ++played;
         } while (loaded.advance() && !stage_clear && !game_over);
 
-        EXPECT_EQ(first_difference, hashes.size()) << "the world state first differs at frame " << first_difference;
+        EXPECT_EQ(first_difference, hashes.size())
+            << "the world state first differs at frame " << first_difference;
         EXPECT_EQ(played, hashes.size());
         EXPECT_EQ(stage_clear != 0, cleared);
         EXPECT_EQ(player.score, score);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "stage_helpers.h"
 #include "world/appearances.h"
+#include "world/boss_entry.h"
 #include "world/boss_path.h"
 
 namespace {
@@ -27,11 +29,9 @@ std::string enemy_event(float time, const std::string& params = "100;0;90;90;60;
            "</shots></event>";
 }
 
-std::string boss_event(float time, int phases, const std::string& card = "card_a",
-                       int written = -1,
+std::string boss_event(float time, int phases, const std::string& card = "card_a", int written = -1,
                        const std::string& params = "160;-40;90;90;120;120;24;0;1000;0;0") {
-    std::string e = "<event time=\"" + std::to_string(time) + "\" name=\"boss\"><params>" +
-                    params +
+    std::string e = "<event time=\"" + std::to_string(time) + "\" name=\"boss\"><params>" + params +
                     "</params>"
                     "<path>enemy_boss0</path><render>enemy_boss1</render><shots>" +
                     std::to_string(phases) + "</shots><name>kedama</name><dialog>talk</dialog>";
@@ -217,12 +217,12 @@ TEST_F(Level_Test, LateBossPastItsStopLineGoesOnToItsFight) {
         float lateness;
     };
     const Case cases[] = {
-        {"160;170;90;90;120;120;24;0;1000;0;0", 5},        // on the line
-        {"160;400;90;90;120;120;24;0;1000;0;0", 5},        // below it
-        {"160;200;270;90;120;120;24;0;1000;0;0", 5},       // below it, heading up
-        {"160;200;90;90;120;-120;24;0;1000;0;0", 5},       // below it, backwards
-        {"160;-40;90;90;30000;30000;24;0;1000;0;0", 10},   // 300 px in its 10 ms of lateness
-        {"160;-40;90;90;120;120;24;0;1000;0;0", 5},        // flies in
+        {"160;170;90;90;120;120;24;0;1000;0;0", 5},       // on the line
+        {"160;400;90;90;120;120;24;0;1000;0;0", 5},       // below it
+        {"160;200;270;90;120;120;24;0;1000;0;0", 5},      // below it, heading up
+        {"160;200;90;90;120;-120;24;0;1000;0;0", 5},      // below it, backwards
+        {"160;-40;90;90;30000;30000;24;0;1000;0;0", 10},  // 300 px in its 10 ms of lateness
+        {"160;-40;90;90;120;120;24;0;1000;0;0", 5},       // flies in
     };
     for (const Case& c : cases) {
         clear_enemies();
@@ -237,101 +237,234 @@ TEST_F(Level_Test, LateBossPastItsStopLineGoesOnToItsFight) {
     }
 }
 
-// Boss entries as the loader judges them and as the boss's own update then
-// moves them, in steps the game takes: a lateness of 1 to 17 ms, then whole
-// ms up to 17 (and 60 frames a second as 16.7 ms). An entry that loads
-// arrives on its stop line in every one of them; one that is refused misses
-// its line in one of them, or goes where no boss may be sent.
-TEST_F(Level_Test, BossEntriesLoadExactlyWhenTheyArriveInTheGamesSteps) {
-    struct Steps {
-        float first;               // the lateness
-        std::vector<float> cycle;  // then these, over and over; none: 17 ms
-                                   // while the entry brakes, 1 ms otherwise
-    };
-    std::vector<Steps> all = {{1, {16, 17, 17}}, {17, {17, 16, 17}}, {16.7f, {16.7f}}, {0, {}}};
-    for (float first : {1.0f, 5.0f, 10.0f, 11.0f, 17.0f})
-        for (float then : {1.0f, 10.0f, 11.0f, 16.0f, 17.0f}) all.push_back({first, {then}});
-    auto shown = [](const Steps& steps) {
-        if (steps.cycle.empty()) return std::string("steps of 17 ms while braking, else 1 ms");
-        std::string text = "a first step of " + sdk::float_to_text(steps.first) + " ms, then";
-        for (float dt : steps.cycle) text += " " + sdk::float_to_text(dt);
-        return text + " ms over and over";
-    };
-    auto* path = dynamic_cast<Enemy_Path_Boss*>(get_enemy_path("enemy_boss0"));
-    ASSERT_NE(path, nullptr);
-    const float line = path->stop_line();
-
+// Boss entries as the loader judges them and as the stage then moves them,
+// frame by frame as a run does: its first frame of 0 to 17 ms, in which the
+// boss of an event before its end is made late by the rest of it and then
+// moves by the whole frame, then frames of 16 and 17 ms, steady, at 60 a
+// second and in random mixes. A dialog that starts with the boss holds it
+// for that first frame, lateness and all. An entry that loads arrives on its
+// stop line in every one of them and never goes where no boss may be sent;
+// one that is refused misses its line in one of them, or goes there.
+class Boss_Entries : public Level_Test {
+protected:
     enum class End { arrives, misses, away };
-    // Plays the loaded entry in `steps`, from the boss's event on, until it
-    // arrives or is sure never to: it went up short of its line, or a
-    // cycle of the steps left it as it was, or its clocks stopped counting;
-    // or it went where no boss may be sent.
-    auto play = [&](const Steps& steps) {
+    static constexpr int greedy = 5, furthest = 6;
+    struct Frames {
+        float first;  // the run's first frame
+        // 0: 16 ms, 1: 17 ms, 2: 16, 17, 17 ms, 3 and 4: random, seeded by
+        // it; `greedy`: of 16 and 17 ms, the one that takes x furthest for
+        // the way down it makes; `furthest`: as greedy until the line is
+        // near, then those that pass it furthest.
+        int kind;
+        bool dialog = false;
+    };
+    std::vector<Frames> all_frames() const {
+        std::vector<Frames> all;
+        for (float first : {0.0f, 1.0f, 9.0f, 16.0f, 17.0f})
+            for (int kind = 0; kind <= furthest; ++kind) all.push_back({first, kind});
+        for (int kind : {0, 1, 2, greedy}) all.push_back({17.0f, kind, true});
+        return all;
+    }
+
+    // Of the plans of at most 24 more frames, j of 17 ms then 16 ms ones, the
+    // next frame of the one that passes the line with x furthest out; 0
+    // where none passes.
+    static float furthest_past(const EnemyBoss& b) {
+        const auto* path = static_cast<const Enemy_Path_Boss*>(b.path);
+        float best = 0.0f;
+        double most = -1.0;
+        for (int j = 24; j >= 0; --j) {
+            Enemy e = b;
+            bool over = false;
+            for (int i = 0; i < 24 && !over; ++i) over = path->entry_step(e, i < j ? 17.0f : 16.0f);
+            if (!over) break;  // all 17 ms, the fastest, does not pass it: none does
+            if (std::fabs(e.x) > most) {
+                most = std::fabs(e.x);
+                best = j > 0 ? 17.0f : 16.0f;
+            }
+        }
+        return best;
+    }
+
+    static float planned(const Frames& frames, const EnemyBoss& b) {
+        if (frames.kind == furthest)
+            if (const float dt = furthest_past(b); dt > 0.0f) return dt;
+        return greediest(b);
+    }
+
+    // The frame of 16 or 17 ms that takes the boss's x furthest for the way
+    // down it makes, or, where both pass the line, furthest.
+    static float greediest(const EnemyBoss& b) {
+        const auto* path = static_cast<const Enemy_Path_Boss*>(b.path);
+        float best = 16.0f;
+        double most = -1.0;
+        for (float dt : {16.0f, 17.0f}) {
+            Enemy e = b;
+            const bool over = path->entry_step(e, dt);
+            const double across = std::fabs(static_cast<double>(e.x) - b.x);
+            const double score = over ? 1e30 * (1.0 + across) : across / (e.y - b.y);
+            if (score > most) most = score, best = dt;
+        }
+        return best;
+    }
+
+    Fake_Presentation show;
+
+    // Plays the loaded level's boss in `frames` until its entry is over or
+    // sure never to be: it went up, or steady frames left it as it was.
+    End play(const Frames& frames, std::string& where) {
         clear_enemies();
         event_clock = 0.0f;
         next_event = 0;
-        const float first = !steps.cycle.empty()                                  ? steps.first
-                            : path->entry_brakes(event_template(level_events[0])) ? 17.0f
-                                                                                  : 1.0f;
-        process_level_events(first);
-        EnemyBoss* b = active_boss();
-        if (!b) return End::misses;
-        double time = first;
-        float y = b->y, speed = b->speed;
-        const size_t period = std::max<size_t>(steps.cycle.size(), 1);
-        for (size_t k = 0; !Enemy_Path_Boss::entry_over(*b); ++k) {
-            if (!(std::fabs(b->x) < boss_position_limit)) return End::away;
-            float dt = steps.cycle.empty() ? (path->entry_brakes(*b) ? 17.0f : 1.0f)
-                                           : steps.cycle[k % period];
-            float before = b->y;
-            b->path->update(*b, dt);
-            time += dt;
-            if (Enemy_Path_Boss::entry_over(*b)) break;
-            if (!(b->y >= before) || !(time < boss_longest_time)) return End::misses;
-            if (k % period == period - 1) {
-                if (b->y == y && b->speed == speed) return End::misses;
-                y = b->y;
-                speed = b->speed;
-            }
+        boss_active = 0;
+        dialog_active = 0;
+        stage_presentation = frames.dialog ? &show : nullptr;
+        std::mt19937 random(static_cast<uint32_t>(frames.kind));
+        for (long n = 0; n < 100000000; ++n) {
+            EnemyBoss* before = active_boss();
+            const float dt = n == 0             ? frames.first
+                             : frames.kind == 0 ? 16.0f
+                             : frames.kind == 1 ? 17.0f
+                             : frames.kind == 2 ? (n % 3 == 0 ? 16.0f : 17.0f)
+                             : frames.kind >= greedy && before
+                                 ? planned(frames, *before)
+                                 : (random() % 2 == 0 ? 16.0f : 17.0f);
+            const float y = before ? before->y : 0.0f, speed = before ? before->speed : 0.0f;
+            if (!boss_active && !dialog_active) process_level_events(dt);
+            update_enemies(dt);
+            dialog_active = 0;  // the dialog, if any, ends after a frame
+            EnemyBoss* b = active_boss();
+            if (!b) continue;
+            auto ends = [&](End end) {
+                where = "x " + sdk::float_to_text(b->x) + ", y " + sdk::float_to_text(b->y) +
+                        " after " + std::to_string(n + 1) + " frames";
+                return end;
+            };
+            if (!(std::fabs(b->x) < boss_position_limit)) return ends(End::away);
+            if (Enemy_Path_Boss::entry_over(*b))
+                return ends(b->y == line() ? End::arrives : End::misses);
+            // Steady frames that leave it as it was leave it so for good.
+            if (before && frames.kind <= 1 && n > 0 && !(b->y > y) && !(b->speed != speed))
+                return ends(End::misses);
         }
-        return std::fabs(b->x) < boss_position_limit && b->y == line ? End::arrives : End::away;
-    };
+        where = "the last frame";
+        return End::misses;
+    }
 
+    float line() const {
+        return dynamic_cast<Enemy_Path_Boss*>(get_enemy_path("enemy_boss0"))->stop_line();
+    }
+
+    // Loads the entry; a refused one is then forced past the loader.
+    std::string load_entry(float time, float x, float y, float heading, float speed) {
+        const std::string params = sdk::float_to_text(x) + ";" + sdk::float_to_text(y) + ";" +
+                                   sdk::float_to_text(heading) + ";90;130;" +
+                                   sdk::float_to_text(speed) + ";24;0;1000;0;0";
+        auto dialog = [](float t) {
+            return "<event time=\"" + std::to_string(t) +
+                   "\" name=\"dialog\"><title>talk</title></event>";
+        };
+        std::string refusal;
+        try {
+            load(dialog(time) + boss_event(time, 1, "card_a", -1, params));
+            return {};
+        } catch (const sdk::Exception& e) {
+            refusal = e.what();
+        }
+        load(dialog(0) + boss_event(0, 1));
+        level_events[0].time = time;
+        Level_Event& ev = level_events[1];
+        ev.time = time;
+        ev.x = x + play_field.left;
+        ev.y = y;
+        ev.heading = heading;
+        ev.speed = speed / 1000.0f;
+        return refusal;
+    }
+
+    // Judges one entry both ways; answers whether it loaded.
+    bool check(float time, float x, float y, float heading, float speed) {
+        const std::string entry = "time " + sdk::float_to_text(time) + ", " +
+                                  sdk::float_to_text(x) + ";" + sdk::float_to_text(y) +
+                                  " heading " + sdk::float_to_text(heading) + " speed " +
+                                  sdk::float_to_text(speed) + " px/s";
+        const std::string refusal = load_entry(time, x, y, heading, speed);
+        std::string where;
+        for (const Frames& frames : all_frames()) {
+            const End end = play(frames, where);
+            if (refusal.empty())
+                EXPECT_EQ(end, End::arrives)
+                    << entry << ": loaded, but in frames " << frames.first << "/" << frames.kind
+                    << (end == End::away ? " goes out of reach at " : " misses its line at ")
+                    << where;
+            else if (end != End::arrives)
+                return false;
+        }
+        if (!refusal.empty())
+            ADD_FAILURE() << entry << ": refused, but arrives in every frames: " << refusal;
+        return refusal.empty();
+    }
+};
+
+TEST_F(Boss_Entries, LoadExactlyWhenTheyArriveInTheGamesFrames) {
     int loaded = 0, refused = 0;
-    for (float y : {-40.0f, 150.0f, 170.0f, 170.5f, 200.0f})  // above, in the brake, on, below
-        for (int heading = 0; heading < 360; heading += 15)
-            for (int speed : {-30000, -29000, -1700, -1000, -130, -60, -51,  -50,  -49,   -40,  0,
-                              40,     49,     50,    51,    60,   130, 1000, 1700, 29000, 30000}) {
-                const std::string params = "192;" + sdk::float_to_text(y) + ";" +
-                                           std::to_string(heading) + ";90;130;" +
-                                           std::to_string(speed) + ";24;0;1000;0;0";
-                SCOPED_TRACE(params);
-                std::string refusal;
-                try {
-                    load(boss_event(0, 1, "card_a", -1, params));
-                } catch (const sdk::Exception& e) {
-                    refusal = e.what();
-                }
-                if (refusal.empty()) {
-                    ++loaded;
-                    for (const Steps& steps : all)
-                        EXPECT_EQ(play(steps), End::arrives)
-                            << "loaded, but misses its line in " << shown(steps);
-                } else {
-                    ++refused;
-                    // The same entry, past the loader.
-                    load(boss_event(0, 1, "card_a", -1, "192;-40;90;90;130;130;24;0;1000;0;0"));
-                    level_events[0].y = y;
-                    level_events[0].heading = static_cast<float>(heading);
-                    level_events[0].speed = static_cast<float>(speed) / 1000.0f;
-                    bool misses = false;
-                    for (size_t i = 0; i < all.size() && !misses; ++i)
-                        misses = play(all[i]) != End::arrives;
-                    EXPECT_TRUE(misses) << "refused, but arrives in every step: " << refusal;
-                }
-            }
+    // Before, at and after the run's first frame, a fraction of a ms before
+    // its end, and later.
+    for (float time : {-1000.0f, -1.0f, 0.0f, 16.999998f, 100.0f})
+        // Above, in the brake, on and below the line.
+        for (float y : {-40.0f, 150.0f, 170.0f, 170.5f, 200.0f})
+            for (float heading = 0.0f; heading < 360.0f; heading += 30.0f)
+                for (float speed : {-30000.0f, -1700.0f, -1000.0f, -130.0f, -51.0f, -50.0f, -40.0f,
+                                    0.0f, 40.0f, 50.0f, 51.0f, 130.0f, 1000.0f, 1700.0f, 30000.0f})
+                    (check(time, 192.0f, y, heading, speed) ? loaded : refused)++;
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+// Entries near the edges: far out, nearly level, slow and fast, at odd
+// times, drawn at random from a fixed seed.
+TEST_F(Boss_Entries, AtTheEdgesLoadExactlyWhenTheyArrive) {
+    std::mt19937 random(20261212);
+    auto between = [&](double a, double b) {
+        return static_cast<float>(a + (b - a) * (random() / 4294967296.0));
+    };
+    int loaded = 0, refused = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const float time = between(-2000.0, 200.0);
+        const float x = random() % 2 == 0 ? between(-66000.0, 66000.0) : between(0.0, 400.0);
+        const float y = random() % 2 == 0 ? between(-3000.0, 200.0) : between(100.0, 200.0);
+        const float level = random() % 2 == 0 ? 0.0f : 180.0f;
+        const float heading = random() % 2 == 0 ? between(0.0, 360.0) : level + between(-3.0, 3.0);
+        const float speed = (random() % 2 == 0 ? 1.0f : -1.0f) * std::exp(between(3.0, 11.0));
+        (check(time, x, y, heading, speed) ? loaded : refused)++;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// The shortest lateness, of an event a fraction of a ms before the frame
+// that makes it, does not brake: 1 / dt + 0.9 would multiply the speed
+// 500000 times and fling the boss 840000 px along its heading.
+TEST_F(Boss_Entries, AFractionOfAMsOfLatenessDoesNotFlingTheBoss) {
+    load(boss_event(16.999998f, 1, "card_a", -1, "160;150;10;90;130;100;24;0;0;0;0"));
+    process_level_events(17.0f);
+    EnemyBoss* b = active_boss();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->speed, 0.1f);
+    for (int i = 0; i < 1000 && !Enemy_Path_Boss::entry_over(*b); ++i) update_enemies(16.0f);
+    EXPECT_TRUE(Enemy_Path_Boss::entry_over(*b));
+    EXPECT_LT(b->x, 400.0f);
+}
+
+// The stage clock, a float, stops counting where a frame's step no longer
+// changes it: a boss timed later is never made, so its entry is not judged.
+TEST_F(Boss_Entries, ABossTheClockNeverReachesIsNotJudged) {
+    const float limit = stage_clock_limit();
+    EXPECT_EQ(limit + static_cast<float>(longest_game_step), limit);
+    EXPECT_NE(limit / 2 + static_cast<float>(longest_game_step), limit / 2);
+    EXPECT_NO_THROW(load(boss_event(limit, 1, "card_a", -1, "192;-40;0;90;130;130;24;0;0;0;0")));
+    EXPECT_THROW(load(boss_event(limit / 2, 1, "card_a", -1, "192;-40;0;90;130;130;24;0;0;0;0")),
+                 sdk::Exception);
 }
 
 TEST_F(Level_Test, WaitHoldsTheClockLessItsLateness) {
