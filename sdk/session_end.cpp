@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,16 +29,24 @@ struct sigaction previous_actions[std::size(watched_signals)];
 struct sigaction previous_pipe_action;
 bool watching = false;
 
-volatile std::sig_atomic_t noted_signal = 0;
+// The first signal that asked; the ones after it change nothing. Any thread
+// may take a signal, so the first is settled by one atomic exchange.
+std::atomic<int> noted_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler must not lock");
 // The name of the display whose connection was lost, once it was.
 std::string lost_display;
+
+bool session_has_ended() { return noted_signal != 0 || !lost_display.empty(); }
 
 std::string display_lost_reason(const char* name) {
     return std::string("The game ends: the connection to the display ") +
            (name && *name ? name : "(unnamed)") + " was lost";
 }
 
-void note_signal(int signal) { noted_signal = signal; }
+void note_signal(int signal) {
+    int none = 0;
+    noted_signal.compare_exchange_strong(none, signal);
+}
 
 void (*last_words)() = nullptr;
 
@@ -74,7 +83,8 @@ int end_signal() { return noted_signal; }
 
 std::string session_end_reason() {
     if (!lost_display.empty()) return display_lost_reason(lost_display.c_str());
-    switch (noted_signal) {
+    const int signal = noted_signal;
+    switch (signal) {
         case 0:
             return "";
         case SIGHUP:
@@ -84,7 +94,7 @@ std::string session_end_reason() {
         case SIGTERM:
             return "The game ends: it was asked to (SIGTERM)";
         default:
-            return "The game ends: signal " + std::to_string(noted_signal);
+            return "The game ends: signal " + std::to_string(signal);
     }
 }
 
@@ -94,10 +104,12 @@ Last_Words::~Last_Words() { last_words = nullptr; }
 namespace detail {
 
 void watch_session_end() {
-    if (watching) return;
-    watching = true;
     noted_signal = 0;
     lost_display.clear();
+    // The handlers are still in place where the session ended the game of
+    // the watch before.
+    if (watching) return;
+    watching = true;
     for (size_t i = 0; i < std::size(watched_signals); ++i) {
         struct sigaction& previous = previous_actions[i];
         sigaction(watched_signals[i], nullptr, &previous);
@@ -127,7 +139,12 @@ void watch_session_end() {
 }
 
 void stop_watching_session_end() {
-    if (!watching) return;
+    // Once the session has ended the game, the process is on its way out and
+    // the watch stays until it is gone: the session may go on asking (a
+    // second Ctrl+C, the SIGTERM and SIGHUP of a log-out) while SDL, the
+    // sound and the globals are torn down, and the defaults put back here
+    // would end the process by the signal, not with the game's exit code.
+    if (!watching || session_has_ended()) return;
     watching = false;
 #if defined(MIREL_X11)
     if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);

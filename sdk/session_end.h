@@ -5,10 +5,15 @@
 // the desktop session logged out). Either way the game saves what a
 // player's quit saves.
 //
-// The display setup (sdk::Display_Setup) watches for both while it lives. A
-// signal is only noted (async-signal-safely); the main loop asks for it once
-// a frame and ends as at the player's quit. A signal that was ignored when
-// the watch began (`nohup`) stays ignored. A lost X display cannot wait for
+// The display setup (sdk::Display_Setup) watches for both while it lives,
+// and once either has ended the game, until the process ends: a signal that
+// follows (a second Ctrl+C, the rest of a log-out) in the shutdown changes
+// nothing. A signal is only noted (async-signal-safely), the first one only;
+// the main loop asks for it once a frame and ends as at the player's quit.
+// A signal that was ignored when the watch began (`nohup`) stays ignored.
+// Any other signal keeps its default: SIGQUIT (its core dump is the point of
+// it), a fault's (SIGSEGV, SIGABRT, ...), SIGKILL, and those nobody sends to
+// end a game (SIGUSR1, SIGALRM, ...). A lost X display cannot wait for
 // the next frame: Xlib ends the process from inside the call that found the
 // loss. So the last words given here (file I/O only: no display call can be
 // made any more) run there instead, then one line on stderr says why, and
@@ -24,7 +29,8 @@
 
 namespace sdk {
 
-// The signal that has asked the process to end since the watch began, or 0.
+// The first signal that has asked the process to end since the watch began,
+// or 0.
 int end_signal();
 
 // One line saying why the session ended the game (a signal, the display

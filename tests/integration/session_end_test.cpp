@@ -9,8 +9,11 @@
 // logged out: the X server, or the Wayland compositor the game was on). Checked as a player would
 // find it: config.dat holds what the game held, the game ended with exit code 0, and one line on
 // stderr said why. In two rows stderr is a pipe whose reader (a `| tee`) ends with the session,
-// just before the game is ended. Google Test first: Xlib's macros (None, Bool, ...) would break its
-// own.
+// just before the game is ended. In three, the session goes on asking: SIGTERM, SIGINT and SIGHUP
+// in turn, one a millisecond, from the first signal (or the display's end) until the game has
+// ended, and one more in the game's process as its last act, where main's return and the exit
+// handlers would be; none of them may change the exit code, the line, or what was saved. Google
+// Test first: Xlib's macros (None, Bool, ...) would break its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -58,6 +62,7 @@ struct Row {
     int end;
     const char* said;  // in the line on stderr
     bool reader_ends = false;
+    bool more_signals = false;  // follow the end until the game has ended
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -82,7 +87,17 @@ const Row rows[] = {
      SIGHUP, "", true},
     {"OptionsThenXServerEndsWithTheReaderOfItsOutputGone", Player_Did::changed_options, Video::x11,
      display_ends, "", true},
+    {"OptionsThenSigtermAndMore", Player_Did::changed_options, Video::x11, SIGTERM, "(SIGTERM)",
+     false, true},
+    {"BestScoreThenSighupAndMoreOffscreen", Player_Did::reached_best_score, Video::offscreen,
+     SIGHUP, "(SIGHUP)", false, true},
+    // Whichever the game notices first, the signals or the lost compositor,
+    // is the one its line names.
+    {"OptionsThenCompositorEndsAndSignalsFollow", Player_Did::changed_options, Video::wayland,
+     display_ends, "", false, true},
 };
+
+constexpr int asking_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // config.dat as the game writes it, with its defaults but for lives 1 and a
 // best score of 0, in the working (scratch) folder.
@@ -197,6 +212,10 @@ pid_t start_game(const Row& row, const std::string& display, const std::string& 
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Exception caught: %s\n", e.what());
     }
+    // Past the display's teardown, where main returns and the exit
+    // handlers and the destructors of the globals run.
+    if (row.more_signals)
+        for (int signal : asking_signals) ::raise(signal);
     ::_exit(code);
 }
 
@@ -211,14 +230,29 @@ std::optional<uint32_t> wait_for_ready(int fd, std::chrono::milliseconds deadlin
 }
 
 // The child's wait status, or nothing when it has not ended by `deadline`
-// (then it is killed).
-std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds deadline) {
+// (then it is killed). With `more_signals`, SIGTERM, SIGINT and SIGHUP are
+// sent to it in turn, one a millisecond, until it has ended.
+std::optional<int> wait_for_end(pid_t pid, std::chrono::milliseconds deadline,
+                                bool more_signals = false) {
     int status = 0;
-    if (wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline))
-        return status;
+    size_t next = 0;
+    auto ended = [&] {
+        if (more_signals) ::kill(pid, asking_signals[next++ % std::size(asking_signals)]);
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+    };
+    if (wait_until(ended, deadline, 1ms)) return status;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return std::nullopt;
+}
+
+// Whether `signal`, sent to the process `pid`, waits there to be taken.
+bool pending(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
 }
 
 std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
@@ -289,7 +323,11 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         server.reset();
     else
         ::kill(game, row.end);
-    std::optional<int> status = wait_for_end(game, 60s);
+    // The rest follow once the game has taken the first: two signals pending
+    // at once may be taken in either order.
+    if (row.more_signals && row.end != display_ends)
+        wait_until([&] { return !pending(game, row.end); }, 60s, 1ms);
+    std::optional<int> status = wait_for_end(game, 60s, row.more_signals);
     const std::string said = file_text(errors);
     ASSERT_TRUE(status) << "the game did not end; it said:\n" << said;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
