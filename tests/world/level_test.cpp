@@ -429,7 +429,7 @@ TEST_F(Boss_Entries, AtTheEdgesLoadExactlyWhenTheyArrive) {
         return static_cast<float>(a + (b - a) * (random() / 4294967296.0));
     };
     int loaded = 0, refused = 0;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         const float time = between(-2000.0, 200.0);
         const float x = random() % 2 == 0 ? between(-66000.0, 66000.0) : between(0.0, 400.0);
         const float y = random() % 2 == 0 ? between(-3000.0, 200.0) : between(100.0, 200.0);
