@@ -110,8 +110,10 @@ public:
     // Asks for the window to be shown, and does not wait for it: under a
     // window manager the window shows once the manager has mapped it.
     virtual void show() = 0;
-    // Whether the window is shown (mapped) now.
-    virtual bool shown() = 0;
+    // Whether the window is shown (mapped) now, or held by a window manager
+    // that has taken it in: minimised, or kept on another desktop, it shows
+    // when the manager and the player say, and is never asked for again.
+    virtual bool shown_or_held() = 0;
 };
 
 // The port of the window system the window is shown on: X's own under X,

@@ -28,7 +28,7 @@ void Window_Mode::apply(const Window_Description& d) {
     if (d.fullscreen) {
         switch (phase_) {
             case Phase::windowed:
-                if (port_.shown()) {
+                if (port_.shown_or_held()) {
                     windowed_place_ = port_.geometry();
                     windowed_frame_ = port_.frame();
                     place_known_ = true;
@@ -70,7 +70,7 @@ void Window_Mode::apply(const Window_Description& d) {
                 if (now.w != d.size.width || now.h != d.size.height) {
                     // A window that was never shown is centred at its size,
                     // as it was made; a shown one keeps its place.
-                    if (port_.shown())
+                    if (port_.shown_or_held())
                         port_.resize(d.size);
                     else
                         port_.place(centred(display_bounds(w_), d.size), {});
@@ -110,7 +110,7 @@ void Window_Mode::set_size(Size size, bool keep_on_display) {
 
 void Window_Mode::show() {
     target_.visible = true;
-    if (port_.shown()) return;
+    if (port_.shown_or_held()) return;
     port_.show();
     show_asked_at_ = SDL_GetTicks();
     showing_ = true;
@@ -128,10 +128,11 @@ bool Window_Mode::advance() {
         state_news_ = false;
         follow_window_manager();
     }
-    // A window manager that has not mapped the window within a moment is
-    // asked again: it may have lost the request, and its next one wakes it.
+    // A window manager that has neither mapped the window nor taken it in
+    // within a moment is asked again: it may have lost the request, and its
+    // next one wakes it.
     if (showing_) {
-        if (!target_.visible || port_.shown()) {
+        if (!target_.visible || port_.shown_or_held()) {
             showing_ = false;
         } else if (SDL_GetTicks() - show_asked_at_ >= patience_ms) {
             port_.show();

@@ -45,7 +45,9 @@ public:
     // own key for full screen (matchbox takes F11 for it) puts the window in
     // or out of it without the game, and the next step follows it there.
     void state_may_have_changed() { state_news_ = true; }
-    // Asks for the window to be shown, and again each moment until it is.
+    // Asks for the window to be shown, and again each moment until it is or
+    // a window manager has taken it in. A window the manager holds is never
+    // asked for: the player may have minimised it.
     void show();
     void hide();
 
@@ -81,7 +83,7 @@ private:
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;
-    bool showing_ = false;  // asked to be shown and not shown yet
+    bool showing_ = false;  // asked to be shown, and neither shown nor held yet
     Uint32 show_asked_at_ = 0;
 };
 

@@ -65,7 +65,8 @@ public:
         SDL_SetWindowSize(w_, std::max(1, size.width), std::max(1, size.height));
     }
     void show() override { SDL_ShowWindow(w_); }
-    bool shown() override { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_SHOWN) != 0; }
+    // SDL keeps a minimised window shown.
+    bool shown_or_held() override { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_SHOWN) != 0; }
 
 private:
     SDL_Window* w_;
@@ -260,9 +261,27 @@ public:
         XSetInputFocus(d_, x_, RevertToNone, CurrentTime);
     }
 
-    bool shown() override {
+    // A window manager that has taken the window in gives it its WM_STATE,
+    // Normal or Iconic, or puts it in a frame of its own; some do only the
+    // latter for a window they keep on another desktop (openbox, i3). Either
+    // holds only while a manager runs (takes the root window's requests):
+    // one that exits may leave the state behind.
+    bool shown_or_held() override {
         XWindowAttributes a;
-        return XGetWindowAttributes(d_, x_, &a) && a.map_state != IsUnmapped;
+        if (!XGetWindowAttributes(d_, x_, &a)) return false;
+        if (a.map_state != IsUnmapped) return true;
+        XWindowAttributes root;
+        if (!XGetWindowAttributes(d_, a.root, &root) ||
+            (root.all_event_masks & SubstructureRedirectMask) == 0)
+            return false;
+        Atom wm_state = atom("WM_STATE");
+        std::vector<unsigned long> state = property_items(d_, x_, wm_state, wm_state, 2);
+        if (!state.empty() && (state[0] == NormalState || state[0] == IconicState)) return true;
+        ::Window top = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d_, x_, &top, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != a.root;
     }
 
 private:

@@ -37,7 +37,7 @@ struct Played_Window_Manager : sdk::detail::Window_Port {
         server.h = size.height;
     }
     void show() override {}
-    bool shown() override { return true; }
+    bool shown_or_held() override { return true; }
 };
 
 class Window_Mode_Test : public testing::Test {
