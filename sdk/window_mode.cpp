@@ -123,8 +123,13 @@ void Window_Mode::hide() {
 }
 
 bool Window_Mode::advance() {
-    // A change the game started is seen through first.
-    if (state_news_ && (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
+    const bool was_changing = changing();
+    // Requests still unanswered a moment after the last one are lost.
+    if (unanswered_ > 0 && SDL_GetTicks() - last_asked_at_ >= patience_ms) unanswered_ = 0;
+    // A change the game started is seen through first, and the window
+    // manager's answers to its requests are no changes of the manager's own.
+    if (state_news_ && unanswered_ == 0 &&
+        (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
         state_news_ = false;
         follow_window_manager();
     }
@@ -139,10 +144,16 @@ bool Window_Mode::advance() {
             show_asked_at_ = SDL_GetTicks();
         }
     }
+    // Once the last answers are in, the window's size is the one it keeps.
+    return take_step() || (was_changing && !changing());
+}
+
+bool Window_Mode::take_step() {
     switch (phase_) {
         case Phase::asking_full_screen: {
             SDL_Rect got = port_.geometry(), want = display_bounds(w_);
             if (SDL_RectEquals(&got, &want)) {
+                answered();
                 phase_ = Phase::full_screen;
                 state_seen_ = port_.full_screen_state();
                 return true;
@@ -150,7 +161,7 @@ bool Window_Mode::advance() {
             if (!patience_over()) return false;
             // Nobody made the window cover its display: the request is taken
             // back, and the window covers it itself.
-            port_.ask_full_screen(false);
+            ask_window_manager(false);
             cover_display();
             return true;
         }
@@ -163,9 +174,10 @@ bool Window_Mode::advance() {
             bool waited = patience_over() || !port_.window_manager_running();
             if ((still_full || !full_seen_) && !waited) return false;
             if (still_full) port_.drop_full_screen_state();
+            if (!still_full && full_seen_) answered();
             restore_windowed(!still_full && full_seen_);
             // The window may be back at its place already.
-            return phase_ == Phase::placing ? advance() : true;
+            return phase_ == Phase::placing ? take_step() : true;
         }
         case Phase::placing: {
             // The window is back once the server and SDL, whose size the
@@ -225,11 +237,24 @@ void Window_Mode::follow_window_manager() {
 
 bool Window_Mode::changing() const {
     return phase_ == Phase::asking_full_screen || phase_ == Phase::asking_windowed ||
-           phase_ == Phase::placing;
+           phase_ == Phase::placing || unanswered_ > 0;
+}
+
+bool Window_Mode::ask_window_manager(bool full) {
+    if (!port_.ask_full_screen(full)) return false;
+    ++unanswered_;
+    last_asked_at_ = SDL_GetTicks();
+    return true;
+}
+
+void Window_Mode::answered() {
+    // With more than one request out, the change seen may answer any of
+    // them: only the moment after the last tells that all are in.
+    if (unanswered_ == 1) unanswered_ = 0;
 }
 
 void Window_Mode::enter_full_screen() {
-    if (port_.ask_full_screen(true)) {
+    if (ask_window_manager(true)) {
         phase_ = Phase::asking_full_screen;
         asked_at_ = SDL_GetTicks();
     } else {
@@ -248,7 +273,7 @@ void Window_Mode::leave_covered_display() {
     // A state another window manager left on the window goes too, so that
     // none started later makes the window full screen again.
     if (port_.full_screen_state()) {
-        if (port_.ask_full_screen(false)) {
+        if (ask_window_manager(false)) {
             phase_ = Phase::asking_windowed;
             asked_at_ = SDL_GetTicks();
             full_seen_ = true;
@@ -261,7 +286,7 @@ void Window_Mode::leave_covered_display() {
 
 void Window_Mode::ask_windowed() {
     full_seen_ = phase_ == Phase::full_screen;
-    if (port_.ask_full_screen(false)) {
+    if (ask_window_manager(false)) {
         phase_ = Phase::asking_windowed;
         asked_at_ = SDL_GetTicks();
         return;

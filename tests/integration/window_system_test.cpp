@@ -405,6 +405,24 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
+// What the game writes on stderr, the log under MIREL_LOG=Debug.
+std::string game_log() {
+    std::vector<uint8_t> bytes = Scratch_Dir::read("mirel.txt");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The displays the game has made: it logs the scale and the screen size of
+// each, the one it makes at start and one for each change of mode.
+std::vector<std::string> displays_made(const std::string& log) {
+    std::vector<std::string> made;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[Debug] Scale = ", 0) == 0 &&
+            line.find(", screen size: ") != std::string::npos)
+            made.push_back(line);
+    return made;
+}
+
 void f11(World& w) {
     w.game.press(XK_F11);
     w.game.flush();
@@ -489,6 +507,26 @@ void f11_and_back_while_the_window_manager_is_stopped(World& w) {
     f11(w);
     ::kill(-window_manager, SIGCONT);
     ASSERT_TRUE(drawn) << "the game drew nothing new while the window manager was stopped";
+}
+
+// The game asks for full screen and to take it away, twice over, while the
+// window manager carries out none of it; it then works through the four
+// requests a while apart, as one held up by a busy machine does. Each of its
+// changes answers a request the game has moved on from: none is a change of
+// the window manager's own, nor its size one of the player's.
+void f11_four_times_answered_late(World& w) {
+    w.played->hold_full_screen_requests();
+    const size_t before = displays_made(game_log()).size();
+    for (int i = 0; i < 4; ++i) {
+        f11(w);
+        std::this_thread::sleep_for(30ms);
+    }
+    // Each display is made once its request is sent.
+    const bool asked =
+        wait_until([&] { return displays_made(game_log()).size() >= before + 4; }, 10s);
+    w.played->answer_held_requests(120ms);
+    ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
+                       << " displays for four F11 presses";
 }
 
 void nothing(World&) {}
@@ -808,6 +846,15 @@ const std::vector<Row>& rows() {
           {"resized to 800 x 700 meanwhile", [](World& w) { w.game.resize(800, 700); }, 0,
            in_frame({false, {at_start, at_start, 800, 600}, {0, 0, 800, 600}, 0, 800, 600},
                     openbox_frame)}}},
+        {"AWindowManagersLateAnswersAreNoChangesOfItsOwn",
+         nullptr,
+         640,
+         480,
+         {{"start", [](World& w) { w.start_played_window_manager(); }, 0,
+           in_frame(windowed_640, openbox_frame)},
+          {"F11 four times, answered late", f11_four_times_answered_late, 4,
+           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
+                    openbox_frame)}}},
         {"AStaleWindowManagerCheck",
          nullptr,
          640,
@@ -827,24 +874,6 @@ void write_settings(int width, int height) {
     config_window_size = {width, height};
     Config_Bytes b = encode_config();
     Scratch_Dir::write(config_file_name, std::vector<uint8_t>(b.begin(), b.end()));
-}
-
-// What the game writes on stderr, the log under MIREL_LOG=Debug.
-std::string game_log() {
-    std::vector<uint8_t> bytes = Scratch_Dir::read("mirel.txt");
-    return {bytes.begin(), bytes.end()};
-}
-
-// The displays the game has made: it logs the scale and the screen size of
-// each, the one it makes at start and one for each change of mode.
-std::vector<std::string> displays_made(const std::string& log) {
-    std::vector<std::string> made;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("[Debug] Scale = ", 0) == 0 &&
-            line.find(", screen size: ") != std::string::npos)
-            made.push_back(line);
-    return made;
 }
 
 // What the server, the settings file and the game's log hold now.
