@@ -285,7 +285,11 @@ void Window_Mode::leave_covered_display() {
 }
 
 void Window_Mode::ask_windowed() {
-    full_seen_ = phase_ == Phase::full_screen;
+    // A window manager may cover the display a moment before it writes the
+    // state: until the state has been there, the state that comes may be
+    // its answer to the way in, and its going the answer to this request is
+    // still to come.
+    full_seen_ = phase_ == Phase::full_screen && (state_seen_ || port_.full_screen_state());
     if (ask_window_manager(false)) {
         phase_ = Phase::asking_windowed;
         asked_at_ = SDL_GetTicks();

@@ -18,8 +18,8 @@
 // Asked for full screen, it puts the window over the whole screen without a
 // frame and writes the state; asked to take it away, it writes the state off
 // and puts the window back where it was. It may hold those requests and work
-// through them later, a while apart, as a window manager held up by a busy
-// machine does.
+// through them later, a while apart, and write the state a while after it has
+// moved the window, as a window manager held up by a busy machine does.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -74,6 +74,10 @@ public:
     // `answer_held_requests`: then it carries out those held and any that
     // come meanwhile, in their order, `apart` from each other.
     void hold_full_screen_requests() { holding_ = true; }
+    // Writes the full-screen state `after` it has moved the window for it,
+    // on the way in and out, as a window manager held up between the two
+    // does.
+    void write_state_after(std::chrono::milliseconds after) { state_after_ = after; }
     void answer_held_requests(std::chrono::milliseconds apart) {
         held_apart_ = apart;
         command(Command::answer_held);
@@ -162,9 +166,6 @@ private:
         } else {
             set_frame(frame);
         }
-        XChangeProperty(d_, game_, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(state.data()),
-                        static_cast<int>(state.size()));
         XWindowChanges to = windowed_;
         if (on) {
             const int screen = DefaultScreen(d_);
@@ -174,6 +175,12 @@ private:
         }
         XMoveResizeWindow(d_, game_, to.x, to.y, static_cast<unsigned>(to.width),
                           static_cast<unsigned>(to.height));
+        XSync(d_, False);
+        // Busy meanwhile: the requests that come wait.
+        std::this_thread::sleep_for(state_after_.load());
+        XChangeProperty(d_, game_, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(state.data()),
+                        static_cast<int>(state.size()));
         XSync(d_, False);
     }
 
@@ -267,6 +274,7 @@ private:
     std::atomic<bool> holding_{false};
     std::deque<long> held_;  // the actions of the requests held
     std::atomic<std::chrono::milliseconds> held_apart_{std::chrono::milliseconds(0)};
+    std::atomic<std::chrono::milliseconds> state_after_{std::chrono::milliseconds(0)};
     std::vector<XConfigureRequestEvent> waiting_;
     std::atomic<std::chrono::milliseconds> again_every_{std::chrono::milliseconds(0)};
     std::atomic<std::chrono::milliseconds> longest_put_back_{std::chrono::milliseconds(0)};
