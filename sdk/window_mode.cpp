@@ -9,6 +9,10 @@ namespace {
 // How long a window manager has to carry a request out before the window
 // acts by itself. Frames go on meanwhile.
 constexpr Uint32 patience_ms = 1000;
+// How long a window manager may leave a request to place the window without
+// any answer before it is taken for one that never answers: each request
+// should have its configure message.
+constexpr Uint32 unheard_patience_ms = 5 * patience_ms;
 
 SDL_Rect centred(const SDL_Rect& on, Size size) {
     return {on.x + (on.w - size.width) / 2, on.y + (on.h - size.height) / 2, size.width,
@@ -193,7 +197,11 @@ bool Window_Mode::take_step() {
             SDL_GetWindowSize(w_, &w, &h);
             bool back = got.w == target_.size.width && got.h == target_.size.height && w == got.w &&
                         h == got.h;
-            if (!back && !patience_over()) return false;
+            // The moment counts once the window manager has answered: one
+            // busy starting up has not yet put the window anywhere.
+            bool heard =
+                !port_.placing_unanswered() || SDL_GetTicks() - asked_at_ >= unheard_patience_ms;
+            if (!back && !(patience_over() && heard)) return false;
             phase_ = Phase::windowed;
             return true;
         }

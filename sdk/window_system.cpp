@@ -235,13 +235,19 @@ public:
                           static_cast<unsigned>(std::max(1, area.w)),
                           static_cast<unsigned>(std::max(1, area.h)));
         XFlush(d_);
+        placing_unanswered_ = true;
     }
 
     void resize(Size size) override {
         XResizeWindow(d_, x_, static_cast<unsigned>(std::max(1, size.width)),
                       static_cast<unsigned>(std::max(1, size.height)));
         XFlush(d_);
+        placing_unanswered_ = true;
     }
+
+    // The server answers a request itself where no window manager runs.
+    bool placing_unanswered() override { return placing_unanswered_; }
+    void configure_seen() override { placing_unanswered_ = false; }
 
     // SDL's own way waits until the window is mapped, which under a window
     // manager only the manager does: one that is slow to, or has lost the
@@ -311,6 +317,7 @@ private:
 
     Display* d_;
     ::Window x_;
+    bool placing_unanswered_ = false;
 };
 #endif
 
@@ -370,17 +377,23 @@ void on_window_system_message([[maybe_unused]] const SDL_SysWMmsg* m) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MIREL_X11)
     if (!m || m->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = m->msg.x11.event;
-    if (e.type != PropertyNotify) return;
-    bool frame = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False);
-    bool state = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
-    if (!frame && !state) return;
+    bool configured = e.type == ConfigureNotify;
+    bool property = e.type == PropertyNotify;
+    if (!configured && !property) return;
+    ::Window about = configured ? e.xconfigure.window : e.xproperty.window;
+    bool frame = property &&
+                 e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    bool state =
+        property && e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
+    if (!configured && !frame && !state) return;
     for (Window::Impl* w : std::vector<Window::Impl*>(live_windows())) {
         SDL_Window* sw = window_of(w);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!sw || !SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_X11 ||
-            info.info.x11.window != e.xproperty.window)
+            info.info.x11.window != about)
             continue;
+        if (configured) configure_seen(w);
         if (frame) frame_may_have_changed(w);
         if (state) state_may_have_changed(w);
     }

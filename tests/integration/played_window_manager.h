@@ -17,9 +17,10 @@
 //
 // Asked for full screen, it puts the window over the whole screen without a
 // frame and writes the state; asked to take it away, it writes the state off
-// and puts the window back where it was. It may hold those requests and work
-// through them later, a while apart, and write the state a while after it has
-// moved the window, as a window manager held up by a busy machine does.
+// and puts the window back where it was. It may hold the game's requests and
+// work through them later, a while apart, and write the state a while after
+// it has moved the window, as a window manager held up by a busy machine (or
+// busy starting) does.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -70,10 +71,11 @@ public:
     // `every` from now on, as fluxbox and xfwm4 do on their ways back.
     void set_frame_again_every(std::chrono::milliseconds every) { again_every_ = every; }
     void put_back_as_openbox_does() { command(Command::put_back); }
-    // Carries out no request for full screen from now on, until
-    // `answer_held_requests`: then it carries out those held and any that
-    // come meanwhile, in their order, `apart` from each other.
-    void hold_full_screen_requests() { holding_ = true; }
+    // Carries out none of the game's requests (for full screen, to place or
+    // size its window) from now on, until `answer_held_requests`: then it
+    // carries out those held and any that come meanwhile, in their order,
+    // `apart` from each other.
+    void hold_requests() { holding_ = true; }
     // Writes the full-screen state `after` it has moved the window for it,
     // on the way in and out, as a window manager held up between the two
     // does.
@@ -132,6 +134,26 @@ private:
     }
 
     void answer(const XEvent& e) {
+        if (holding_ && from_game(e))
+            held_.push_back(e);
+        else
+            answer_now(e);
+    }
+
+    bool from_game(const XEvent& e) {
+        return (e.type == ConfigureRequest && e.xconfigurerequest.window == game_) ||
+               full_screen_request(e);
+    }
+
+    bool full_screen_request(const XEvent& e) {
+        const Atom full = atom("_NET_WM_STATE_FULLSCREEN");
+        return e.type == ClientMessage && e.xclient.window == game_ &&
+               e.xclient.message_type == atom("_NET_WM_STATE") &&
+               (static_cast<Atom>(e.xclient.data.l[1]) == full ||
+                static_cast<Atom>(e.xclient.data.l[2]) == full);
+    }
+
+    void answer_now(const XEvent& e) {
         if (e.type == MapRequest) {
             XMapWindow(d_, e.xmaprequest.window);
         } else if (e.type == ConfigureRequest) {
@@ -141,14 +163,8 @@ private:
                 return;
             }
             carry_out(e.xconfigurerequest);
-        } else if (e.type == ClientMessage && e.xclient.window == game_ &&
-                   e.xclient.message_type == atom("_NET_WM_STATE") &&
-                   (static_cast<Atom>(e.xclient.data.l[1]) == atom("_NET_WM_STATE_FULLSCREEN") ||
-                    static_cast<Atom>(e.xclient.data.l[2]) == atom("_NET_WM_STATE_FULLSCREEN"))) {
-            if (holding_)
-                held_.push_back(e.xclient.data.l[0]);
-            else
-                set_full_screen(e.xclient.data.l[0]);
+        } else if (full_screen_request(e)) {
+            set_full_screen(e.xclient.data.l[0]);
         }
         XFlush(d_);
     }
@@ -186,8 +202,9 @@ private:
 
     void do_answer_held() {
         while (!held_.empty() && !stop_) {
-            set_full_screen(held_.front());
+            const XEvent e = held_.front();
             held_.pop_front();
+            answer_now(e);
             const auto answered = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() - answered < held_apart_.load() && !stop_) {
                 answer_pending();
@@ -272,7 +289,7 @@ private:
     bool maximised_ = false, putting_back_ = false, full_ = false;
     XWindowChanges before_{}, windowed_{};
     std::atomic<bool> holding_{false};
-    std::deque<long> held_;  // the actions of the requests held
+    std::deque<XEvent> held_;
     std::atomic<std::chrono::milliseconds> held_apart_{std::chrono::milliseconds(0)};
     std::atomic<std::chrono::milliseconds> state_after_{std::chrono::milliseconds(0)};
     std::vector<XConfigureRequestEvent> waiting_;

@@ -515,7 +515,7 @@ void f11_and_back_while_the_window_manager_is_stopped(World& w) {
 // changes answers a request the game has moved on from: none is a change of
 // the window manager's own, nor its size one of the player's.
 void f11_four_times_answered_late(World& w) {
-    w.played->hold_full_screen_requests();
+    w.played->hold_requests();
     const size_t before = displays_made(game_log()).size();
     for (int i = 0; i < 4; ++i) {
         f11(w);
@@ -527,6 +527,19 @@ void f11_four_times_answered_late(World& w) {
     w.played->answer_held_requests(120ms);
     ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
                        << " displays for four F11 presses";
+}
+
+// F11 while the window manager reads none of the game's requests, as one
+// busy starting up does; it reads them two seconds later, longer than the
+// game waits for an answer that has come. Until the window manager has
+// answered, the size the window has is none the player gave it.
+void f11_answered_two_seconds_later(World& w) {
+    const size_t before = displays_made(game_log()).size();
+    f11(w);
+    const bool asked = wait_until([&] { return displays_made(game_log()).size() > before; }, 10s);
+    std::this_thread::sleep_for(2s);
+    w.played->answer_held_requests(0ms);
+    ASSERT_TRUE(asked) << "the game made no display for F11";
 }
 
 void nothing(World&) {}
@@ -865,6 +878,22 @@ const std::vector<Row>& rows() {
           {"F11, and F11 in the next frame", f11_twice_in_consecutive_frames, 2,
            in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
                     openbox_frame)}}},
+        // The played window manager names a frame around the covered
+        // window that it does not draw.
+        {"AWindowManagerBusyStartingAnswersLate",
+         nullptr,
+         640,
+         480,
+         {{"start", nothing, 0, windowed_640},
+          {"F11: the game covers the screen itself", f11, 1, covered_from_640},
+          {"a window manager starts, and reads nothing for a while",
+           [](World& w) {
+               w.start_played_window_manager();
+               w.played->hold_requests();
+           },
+           0, reaching_past_screen(covered_from_640)},
+          {"F11, answered two seconds later", f11_answered_two_seconds_later, 1,
+           in_frame(windowed_640, openbox_frame)}}},
         {"AStaleWindowManagerCheck",
          nullptr,
          640,
