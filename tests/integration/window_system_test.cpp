@@ -87,6 +87,15 @@ public:
         return true;
     }
 
+    // Whether a window manager has put the window in a frame of its own.
+    bool framed() const {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!window_ || !XQueryTree(d_, window_, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != root;
+    }
+
     // The drawing area on the screen.
     Box geometry() const {
         XSync(d_, False);
@@ -324,6 +333,18 @@ struct World {
         played = std::make_unique<Played_Window_Manager>();
         ASSERT_TRUE(played->start(server.name(), game.id()))
             << "no connection to " << server.name();
+    }
+
+    // A window manager started while the game runs takes its window in
+    // after it has named its check window, with the window unviewable a
+    // while: the focus a key needs cannot be given it then, and the key
+    // would go to the window manager's own window. The player presses the
+    // next key once the window is shown in its frame.
+    void start_window_manager_again() {
+        start_window_manager();
+        if (testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(wait_until([&] { return game.find() && game.framed(); }, 20s))
+            << window_manager_name << " did not take the game's window in";
     }
 
     void start_window_manager() {
@@ -745,7 +766,7 @@ const std::vector<Row>& rows() {
           {"openbox killed", [](World& w) { w.window_manager.stop(); }, 0, full_from_640},
           {"F11 with no window manager", f11, 1, windowed_640},
           {"F11: the game covers the screen itself", f11, 1, covered_from_640},
-          {"openbox started again", [](World& w) { w.start_window_manager(); }, 0,
+          {"openbox started again", [](World& w) { w.start_window_manager_again(); }, 0,
            covered_from_640},
           {"F11", f11, 1, windowed_640}}},
         // The window keeps its place; its size is fitted to the screen's.
