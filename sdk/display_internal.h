@@ -47,6 +47,9 @@ void frame_may_have_changed(Window::Impl* w);
 // The window manager may have put the window in or out of full screen by
 // itself (its own key for it): the window's mode follows in its next step.
 void state_may_have_changed(Window::Impl* w);
+// A configure message about the window has come: a window manager may have
+// answered the last request to place or resize it.
+void configure_seen(Window::Impl* w);
 // Takes the next step of every window's change of mode that the window
 // system has answered (once a frame, after its messages); a change that
 // ends raises the window's resize signal.
@@ -110,8 +113,18 @@ public:
     // Asks for the window to be shown, and does not wait for it: under a
     // window manager the window shows once the manager has mapped it.
     virtual void show() = 0;
-    // Whether the window is shown (mapped) now.
-    virtual bool shown() = 0;
+    // Whether a request to place or resize the window may still wait for
+    // the window system's answer. Under X a window manager answers each with
+    // a configure message (a made-up one where it leaves the window as it
+    // is), and one busy starting up reads it late; elsewhere a request is
+    // carried out at once.
+    virtual bool placing_unanswered() { return false; }
+    // A configure message about the window has come.
+    virtual void configure_seen() {}
+    // Whether the window is shown (mapped) now, or held by a window manager
+    // that has taken it in: minimised, or kept on another desktop, it shows
+    // when the manager and the player say, and is never asked for again.
+    virtual bool shown_or_held() = 0;
 };
 
 // The port of the window system the window is shown on: X's own under X,

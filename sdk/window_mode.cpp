@@ -9,6 +9,10 @@ namespace {
 // How long a window manager has to carry a request out before the window
 // acts by itself. Frames go on meanwhile.
 constexpr Uint32 patience_ms = 1000;
+// How long a window manager may leave a request to place the window without
+// any answer before it is taken for one that never answers: each request
+// should have its configure message.
+constexpr Uint32 unheard_patience_ms = 5 * patience_ms;
 
 SDL_Rect centred(const SDL_Rect& on, Size size) {
     return {on.x + (on.w - size.width) / 2, on.y + (on.h - size.height) / 2, size.width,
@@ -28,7 +32,7 @@ void Window_Mode::apply(const Window_Description& d) {
     if (d.fullscreen) {
         switch (phase_) {
             case Phase::windowed:
-                if (port_.shown()) {
+                if (port_.shown_or_held()) {
                     windowed_place_ = port_.geometry();
                     windowed_frame_ = port_.frame();
                     place_known_ = true;
@@ -70,7 +74,7 @@ void Window_Mode::apply(const Window_Description& d) {
                 if (now.w != d.size.width || now.h != d.size.height) {
                     // A window that was never shown is centred at its size,
                     // as it was made; a shown one keeps its place.
-                    if (port_.shown())
+                    if (port_.shown_or_held())
                         port_.resize(d.size);
                     else
                         port_.place(centred(display_bounds(w_), d.size), {});
@@ -110,7 +114,7 @@ void Window_Mode::set_size(Size size, bool keep_on_display) {
 
 void Window_Mode::show() {
     target_.visible = true;
-    if (port_.shown()) return;
+    if (port_.shown_or_held()) return;
     port_.show();
     show_asked_at_ = SDL_GetTicks();
     showing_ = true;
@@ -123,25 +127,37 @@ void Window_Mode::hide() {
 }
 
 bool Window_Mode::advance() {
-    // A change the game started is seen through first.
-    if (state_news_ && (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
+    const bool was_changing = changing();
+    // Requests still unanswered a moment after the last one are lost.
+    if (unanswered_ > 0 && SDL_GetTicks() - last_asked_at_ >= patience_ms) unanswered_ = 0;
+    // A change the game started is seen through first, and the window
+    // manager's answers to its requests are no changes of the manager's own.
+    if (state_news_ && unanswered_ == 0 &&
+        (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
         state_news_ = false;
         follow_window_manager();
     }
-    // A window manager that has not mapped the window within a moment is
-    // asked again: it may have lost the request, and its next one wakes it.
+    // A window manager that has neither mapped the window nor taken it in
+    // within a moment is asked again: it may have lost the request, and its
+    // next one wakes it.
     if (showing_) {
-        if (!target_.visible || port_.shown()) {
+        if (!target_.visible || port_.shown_or_held()) {
             showing_ = false;
         } else if (SDL_GetTicks() - show_asked_at_ >= patience_ms) {
             port_.show();
             show_asked_at_ = SDL_GetTicks();
         }
     }
+    // Once the last answers are in, the window's size is the one it keeps.
+    return take_step() || (was_changing && !changing());
+}
+
+bool Window_Mode::take_step() {
     switch (phase_) {
         case Phase::asking_full_screen: {
             SDL_Rect got = port_.geometry(), want = display_bounds(w_);
             if (SDL_RectEquals(&got, &want)) {
+                answered();
                 phase_ = Phase::full_screen;
                 state_seen_ = port_.full_screen_state();
                 return true;
@@ -149,7 +165,7 @@ bool Window_Mode::advance() {
             if (!patience_over()) return false;
             // Nobody made the window cover its display: the request is taken
             // back, and the window covers it itself.
-            port_.ask_full_screen(false);
+            ask_window_manager(false);
             cover_display();
             return true;
         }
@@ -162,9 +178,10 @@ bool Window_Mode::advance() {
             bool waited = patience_over() || !port_.window_manager_running();
             if ((still_full || !full_seen_) && !waited) return false;
             if (still_full) port_.drop_full_screen_state();
+            if (!still_full && full_seen_) answered();
             restore_windowed(!still_full && full_seen_);
             // The window may be back at its place already.
-            return phase_ == Phase::placing ? advance() : true;
+            return phase_ == Phase::placing ? take_step() : true;
         }
         case Phase::placing: {
             // The window is back once the server and SDL, whose size the
@@ -180,7 +197,11 @@ bool Window_Mode::advance() {
             SDL_GetWindowSize(w_, &w, &h);
             bool back = got.w == target_.size.width && got.h == target_.size.height && w == got.w &&
                         h == got.h;
-            if (!back && !patience_over()) return false;
+            // The moment counts once the window manager has answered: one
+            // busy starting up has not yet put the window anywhere.
+            bool heard =
+                !port_.placing_unanswered() || SDL_GetTicks() - asked_at_ >= unheard_patience_ms;
+            if (!back && !(patience_over() && heard)) return false;
             phase_ = Phase::windowed;
             return true;
         }
@@ -224,11 +245,24 @@ void Window_Mode::follow_window_manager() {
 
 bool Window_Mode::changing() const {
     return phase_ == Phase::asking_full_screen || phase_ == Phase::asking_windowed ||
-           phase_ == Phase::placing;
+           phase_ == Phase::placing || unanswered_ > 0;
+}
+
+bool Window_Mode::ask_window_manager(bool full) {
+    if (!port_.ask_full_screen(full)) return false;
+    ++unanswered_;
+    last_asked_at_ = SDL_GetTicks();
+    return true;
+}
+
+void Window_Mode::answered() {
+    // With more than one request out, the change seen may answer any of
+    // them: only the moment after the last tells that all are in.
+    if (unanswered_ == 1) unanswered_ = 0;
 }
 
 void Window_Mode::enter_full_screen() {
-    if (port_.ask_full_screen(true)) {
+    if (ask_window_manager(true)) {
         phase_ = Phase::asking_full_screen;
         asked_at_ = SDL_GetTicks();
     } else {
@@ -247,7 +281,7 @@ void Window_Mode::leave_covered_display() {
     // A state another window manager left on the window goes too, so that
     // none started later makes the window full screen again.
     if (port_.full_screen_state()) {
-        if (port_.ask_full_screen(false)) {
+        if (ask_window_manager(false)) {
             phase_ = Phase::asking_windowed;
             asked_at_ = SDL_GetTicks();
             full_seen_ = true;
@@ -259,8 +293,12 @@ void Window_Mode::leave_covered_display() {
 }
 
 void Window_Mode::ask_windowed() {
-    full_seen_ = phase_ == Phase::full_screen;
-    if (port_.ask_full_screen(false)) {
+    // A window manager may cover the display a moment before it writes the
+    // state: until the state has been there, the state that comes may be
+    // its answer to the way in, and its going the answer to this request is
+    // still to come.
+    full_seen_ = phase_ == Phase::full_screen && (state_seen_ || port_.full_screen_state());
+    if (ask_window_manager(false)) {
         phase_ = Phase::asking_windowed;
         asked_at_ = SDL_GetTicks();
         return;

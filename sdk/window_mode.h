@@ -36,7 +36,8 @@ public:
     // last one or a moment has passed without; true when a change has just
     // ended (the window's size is then the one it keeps).
     bool advance();
-    // Whether a change between windowed and full screen is under way.
+    // Whether a change between windowed and full screen is under way, or
+    // the window manager may still be answering the requests of one.
     bool changing() const;
     // Whether the window is (or is on its way to) full screen, as the game
     // asked or as a window manager made it by itself.
@@ -45,7 +46,9 @@ public:
     // own key for full screen (matchbox takes F11 for it) puts the window in
     // or out of it without the game, and the next step follows it there.
     void state_may_have_changed() { state_news_ = true; }
-    // Asks for the window to be shown, and again each moment until it is.
+    // Asks for the window to be shown, and again each moment until it is or
+    // a window manager has taken it in. A window the manager holds is never
+    // asked for: the player may have minimised it.
     void show();
     void hide();
 
@@ -59,6 +62,13 @@ private:
         placing,             // back to windowed, until the window has its place
     };
 
+    // The step of the change under way; true when it has just ended.
+    bool take_step();
+    // Asks the window manager for full screen or to take it away; false
+    // where there is none to ask.
+    bool ask_window_manager(bool full);
+    // The window manager has carried out a request.
+    void answered();
     void enter_full_screen();
     // Into the mode the window manager has given the window by itself.
     void follow_window_manager();
@@ -81,7 +91,13 @@ private:
     bool place_known_ = false;
     SDL_Rect windowed_place_{0, 0, 0, 0};
     Frame windowed_frame_;
-    bool showing_ = false;  // asked to be shown and not shown yet
+    // The window manager answers requests in their order, and under load
+    // late: one still working through F11 pressed quickly puts the window in
+    // and out of full screen after the game has moved on. Until its answers
+    // are in, none of its changes is taken for one of its own.
+    int unanswered_ = 0;  // requests it may not have answered yet
+    Uint32 last_asked_at_ = 0;
+    bool showing_ = false;  // asked to be shown, and neither shown nor held yet
     Uint32 show_asked_at_ = 0;
 };
 

@@ -65,7 +65,8 @@ public:
         SDL_SetWindowSize(w_, std::max(1, size.width), std::max(1, size.height));
     }
     void show() override { SDL_ShowWindow(w_); }
-    bool shown() override { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_SHOWN) != 0; }
+    // SDL keeps a minimised window shown.
+    bool shown_or_held() override { return (SDL_GetWindowFlags(w_) & SDL_WINDOW_SHOWN) != 0; }
 
 private:
     SDL_Window* w_;
@@ -234,13 +235,19 @@ public:
                           static_cast<unsigned>(std::max(1, area.w)),
                           static_cast<unsigned>(std::max(1, area.h)));
         XFlush(d_);
+        placing_unanswered_ = true;
     }
 
     void resize(Size size) override {
         XResizeWindow(d_, x_, static_cast<unsigned>(std::max(1, size.width)),
                       static_cast<unsigned>(std::max(1, size.height)));
         XFlush(d_);
+        placing_unanswered_ = true;
     }
+
+    // The server answers a request itself where no window manager runs.
+    bool placing_unanswered() override { return placing_unanswered_; }
+    void configure_seen() override { placing_unanswered_ = false; }
 
     // SDL's own way waits until the window is mapped, which under a window
     // manager only the manager does: one that is slow to, or has lost the
@@ -260,9 +267,27 @@ public:
         XSetInputFocus(d_, x_, RevertToNone, CurrentTime);
     }
 
-    bool shown() override {
+    // A window manager that has taken the window in gives it its WM_STATE,
+    // Normal or Iconic, or puts it in a frame of its own; some do only the
+    // latter for a window they keep on another desktop (openbox, i3). Either
+    // holds only while a manager runs (takes the root window's requests):
+    // one that exits may leave the state behind.
+    bool shown_or_held() override {
         XWindowAttributes a;
-        return XGetWindowAttributes(d_, x_, &a) && a.map_state != IsUnmapped;
+        if (!XGetWindowAttributes(d_, x_, &a)) return false;
+        if (a.map_state != IsUnmapped) return true;
+        XWindowAttributes root;
+        if (!XGetWindowAttributes(d_, a.root, &root) ||
+            (root.all_event_masks & SubstructureRedirectMask) == 0)
+            return false;
+        Atom wm_state = atom("WM_STATE");
+        std::vector<unsigned long> state = property_items(d_, x_, wm_state, wm_state, 2);
+        if (!state.empty() && (state[0] == NormalState || state[0] == IconicState)) return true;
+        ::Window top = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d_, x_, &top, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != a.root;
     }
 
 private:
@@ -292,6 +317,7 @@ private:
 
     Display* d_;
     ::Window x_;
+    bool placing_unanswered_ = false;
 };
 #endif
 
@@ -351,17 +377,23 @@ void on_window_system_message([[maybe_unused]] const SDL_SysWMmsg* m) {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MIREL_X11)
     if (!m || m->subsystem != SDL_SYSWM_X11) return;
     const XEvent& e = m->msg.x11.event;
-    if (e.type != PropertyNotify) return;
-    bool frame = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False);
-    bool state = e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
-    if (!frame && !state) return;
+    bool configured = e.type == ConfigureNotify;
+    bool property = e.type == PropertyNotify;
+    if (!configured && !property) return;
+    ::Window about = configured ? e.xconfigure.window : e.xproperty.window;
+    bool frame = property &&
+                 e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_FRAME_EXTENTS", False);
+    bool state =
+        property && e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
+    if (!configured && !frame && !state) return;
     for (Window::Impl* w : std::vector<Window::Impl*>(live_windows())) {
         SDL_Window* sw = window_of(w);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!sw || !SDL_GetWindowWMInfo(sw, &info) || info.subsystem != SDL_SYSWM_X11 ||
-            info.info.x11.window != e.xproperty.window)
+            info.info.x11.window != about)
             continue;
+        if (configured) configure_seen(w);
         if (frame) frame_may_have_changed(w);
         if (state) state_may_have_changed(w);
     }

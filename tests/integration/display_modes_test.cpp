@@ -183,7 +183,7 @@ public:
     }
     void resize(sdk::Size size) override { sdl_->resize(size); }
     void show() override { sdl_->show(); }
-    bool shown() override { return sdl_->shown(); }
+    bool shown_or_held() override { return sdl_->shown_or_held(); }
 
 private:
     std::unique_ptr<sdk::detail::Window_Port> sdl_;

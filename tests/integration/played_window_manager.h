@@ -14,6 +14,13 @@
 //
 // It may also set the same frame extents again and again, as some window
 // managers do.
+//
+// Asked for full screen, it puts the window over the whole screen without a
+// frame and writes the state; asked to take it away, it writes the state off
+// and puts the window back where it was. It may hold the game's requests and
+// work through them later, a while apart, and write the state a while after
+// it has moved the window, as a window manager held up by a busy machine (or
+// busy starting) does.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -21,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +40,7 @@ class Played_Window_Manager {
 public:
     static constexpr long frame[4] = {1, 1, 20, 5};
     static constexpr long maximised_frame[4] = {0, 0, 19, 0};
+    static constexpr long no_frame[4] = {0, 0, 0, 0};
 
     // Takes over from none running on `display`; false if it cannot.
     bool start(const std::string& display, ::Window game) {
@@ -62,6 +71,19 @@ public:
     // `every` from now on, as fluxbox and xfwm4 do on their ways back.
     void set_frame_again_every(std::chrono::milliseconds every) { again_every_ = every; }
     void put_back_as_openbox_does() { command(Command::put_back); }
+    // Carries out none of the game's requests (for full screen, to place or
+    // size its window) from now on, until `answer_held_requests`: then it
+    // carries out those held and any that come meanwhile, in their order,
+    // `apart` from each other.
+    void hold_requests() { holding_ = true; }
+    // Writes the full-screen state `after` it has moved the window for it,
+    // on the way in and out, as a window manager held up between the two
+    // does.
+    void write_state_after(std::chrono::milliseconds after) { state_after_ = after; }
+    void answer_held_requests(std::chrono::milliseconds apart) {
+        held_apart_ = apart;
+        command(Command::answer_held);
+    }
     // The longest time yet between the two steps of a put-back, from the
     // server's answer to the first to its answer to the second. The
     // steps are meant to come within a moment; a thread held up for longer
@@ -70,7 +92,7 @@ public:
     std::chrono::milliseconds longest_put_back() const { return longest_put_back_; }
 
 private:
-    enum class Command { none, maximise, put_back };
+    enum class Command { none, maximise, put_back, answer_held };
 
     void command(Command c) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -86,6 +108,7 @@ private:
             }
             if (c == Command::maximise) do_maximise();
             if (c == Command::put_back) do_put_back();
+            if (c == Command::answer_held) do_answer_held();
             set_frame_again_when_due();
             answer_pending();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -111,6 +134,26 @@ private:
     }
 
     void answer(const XEvent& e) {
+        if (holding_ && from_game(e))
+            held_.push_back(e);
+        else
+            answer_now(e);
+    }
+
+    bool from_game(const XEvent& e) {
+        return (e.type == ConfigureRequest && e.xconfigurerequest.window == game_) ||
+               full_screen_request(e);
+    }
+
+    bool full_screen_request(const XEvent& e) {
+        const Atom full = atom("_NET_WM_STATE_FULLSCREEN");
+        return e.type == ClientMessage && e.xclient.window == game_ &&
+               e.xclient.message_type == atom("_NET_WM_STATE") &&
+               (static_cast<Atom>(e.xclient.data.l[1]) == full ||
+                static_cast<Atom>(e.xclient.data.l[2]) == full);
+    }
+
+    void answer_now(const XEvent& e) {
         if (e.type == MapRequest) {
             XMapWindow(d_, e.xmaprequest.window);
         } else if (e.type == ConfigureRequest) {
@@ -120,9 +163,58 @@ private:
                 return;
             }
             carry_out(e.xconfigurerequest);
+        } else if (full_screen_request(e)) {
+            set_full_screen(e.xclient.data.l[0]);
         }
         XFlush(d_);
     }
+
+    // _NET_WM_STATE's action: 0 remove, 1 add, 2 toggle.
+    void set_full_screen(long action) {
+        const bool on = action == 2 ? !full_ : action == 1;
+        if (on == full_) return;
+        full_ = on;
+        std::vector<Atom> state;
+        if (on) {
+            windowed_ = geometry();
+            state.push_back(atom("_NET_WM_STATE_FULLSCREEN"));
+            set_frame(no_frame);
+        } else {
+            set_frame(frame);
+        }
+        XWindowChanges to = windowed_;
+        if (on) {
+            const int screen = DefaultScreen(d_);
+            to.x = to.y = 0;
+            to.width = DisplayWidth(d_, screen);
+            to.height = DisplayHeight(d_, screen);
+        }
+        XMoveResizeWindow(d_, game_, to.x, to.y, static_cast<unsigned>(to.width),
+                          static_cast<unsigned>(to.height));
+        XSync(d_, False);
+        // Busy meanwhile: the requests that come wait.
+        std::this_thread::sleep_for(state_after_.load());
+        XChangeProperty(d_, game_, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(state.data()),
+                        static_cast<int>(state.size()));
+        XSync(d_, False);
+    }
+
+    void do_answer_held() {
+        while (!held_.empty() && !stop_) {
+            const XEvent e = held_.front();
+            held_.pop_front();
+            answer_now(e);
+            const auto answered = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - answered < held_apart_.load() && !stop_) {
+                answer_pending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        holding_ = false;
+    }
+
+    Atom atom(const char* name) { return XInternAtom(d_, name, False); }
 
     void carry_out(const XConfigureRequestEvent& r) {
         XWindowChanges c{};
@@ -194,8 +286,12 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     Command command_ = Command::none;
-    bool maximised_ = false, putting_back_ = false;
-    XWindowChanges before_{};
+    bool maximised_ = false, putting_back_ = false, full_ = false;
+    XWindowChanges before_{}, windowed_{};
+    std::atomic<bool> holding_{false};
+    std::deque<XEvent> held_;
+    std::atomic<std::chrono::milliseconds> held_apart_{std::chrono::milliseconds(0)};
+    std::atomic<std::chrono::milliseconds> state_after_{std::chrono::milliseconds(0)};
     std::vector<XConfigureRequestEvent> waiting_;
     std::atomic<std::chrono::milliseconds> again_every_{std::chrono::milliseconds(0)};
     std::atomic<std::chrono::milliseconds> longest_put_back_{std::chrono::milliseconds(0)};

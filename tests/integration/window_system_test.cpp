@@ -1,11 +1,13 @@
 // The game window as a real X server holds it. Each row starts an Xvfb of
 // 1280 x 1024 (or two such monitors side by side) on a display of its own,
-// and the window manager the row needs (openbox, i3, icewm, fluxbox, twm or matchbox), runs the game in a folder
-// of its own, acts on it as a player or the window system would (keys through XTest, window-manager
-// messages, a restarted window manager) and reads back what the server
-// has: the window's geometry, state and frame, the picture's place in the
-// window's pixels, and the settings file; and counts in the game's log the
-// displays it has made, one at start and one for each change of mode.
+// and the window manager the row needs (openbox, i3, icewm, fluxbox, twm or
+// matchbox), runs the game in a folder of its own, acts on it as a player or
+// the window system would (keys through XTest, window-manager messages,
+// minimising and bringing back, a restarted window manager) and reads back
+// what the server has: the window's geometry, state and frame, the
+// picture's place in the window's pixels, and the settings file; and counts
+// in the game's log the displays it has made, one at start and one for each
+// change of mode.
 // Google Test first: Xlib's macros (None, Bool, ...) would break its own.
 #include <gtest/gtest.h>
 // clang-format off
@@ -71,6 +73,27 @@ public:
     bool find() {
         window_ = viewable_game_window(d_, DefaultRootWindow(d_));
         return window_ != 0;
+    }
+
+    // The game's window minimised: unmapped, and Iconic in the WM_STATE its
+    // window manager gave it.
+    bool find_minimised() {
+        ::Window w = game_window(d_, DefaultRootWindow(d_), false);
+        XWindowAttributes a;
+        if (!w || !XGetWindowAttributes(d_, w, &a) || a.map_state != IsUnmapped) return false;
+        std::vector<long> state = cardinals(w, "WM_STATE", atom(d_, "WM_STATE"));
+        if (state.empty() || state[0] != IconicState) return false;
+        window_ = w;
+        return true;
+    }
+
+    // Whether a window manager has put the window in a frame of its own.
+    bool framed() const {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!window_ || !XQueryTree(d_, window_, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        return parent != root;
     }
 
     // The drawing area on the screen.
@@ -144,8 +167,51 @@ public:
         XTestFakeKeyEvent(d_, code, True, CurrentTime);
         XTestFakeKeyEvent(d_, code, False, CurrentTime);
     }
+    // A key sent to the window itself, as a program sends one to a window
+    // that has not the focus (xdotool key --window).
+    void send_key(KeySym key) {
+        XEvent e{};
+        e.xkey.display = d_;
+        e.xkey.window = window_;
+        e.xkey.root = DefaultRootWindow(d_);
+        e.xkey.keycode = XKeysymToKeycode(d_, key);
+        e.xkey.same_screen = True;
+        for (int type : {KeyPress, KeyRelease}) {
+            e.xkey.type = type;
+            XSendEvent(d_, window_, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        flush();
+    }
     void flush() { XSync(d_, False); }
     ::Window id() const { return window_; }
+
+    // What a window manager's minimise button does, asked as ICCCM has it.
+    void minimise() {
+        XIconifyWindow(d_, window_, DefaultScreen(d_));
+        flush();
+    }
+    // What a task bar does to bring a minimised window back: it asks for the
+    // window to be mapped.
+    void restore() {
+        XMapWindow(d_, window_);
+        flush();
+    }
+
+    // Another program takes full screen off the window (wmctrl -b
+    // remove,fullscreen).
+    void take_full_screen_away() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window_;
+        e.xclient.message_type = atom(d_, "_NET_WM_STATE");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;  // remove
+        e.xclient.data.l[1] = static_cast<long>(atom(d_, "_NET_WM_STATE_FULLSCREEN"));
+        e.xclient.data.l[3] = 2;  // from the user
+        XSendEvent(d_, DefaultRootWindow(d_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        flush();
+    }
 
     // What a window manager's maximise button asks for.
     void maximise(bool on) {
@@ -261,16 +327,40 @@ struct World {
     pid_t game_pid = -1;
     Box start;  // the window once the first step has settled
     std::unique_ptr<Played_Window_Manager> played;
+    bool minimising_rule = false;  // openbox starts the game's window minimised
 
     void start_played_window_manager() {
         played = std::make_unique<Played_Window_Manager>();
-        ASSERT_TRUE(played->start(server.name(), game.id())) << "no connection to " << server.name();
+        ASSERT_TRUE(played->start(server.name(), game.id()))
+            << "no connection to " << server.name();
+    }
+
+    // A window manager started while the game runs takes its window in
+    // after it has named its check window, with the window unviewable a
+    // while: the focus a key needs cannot be given it then, and the key
+    // would go to the window manager's own window. The player presses the
+    // next key once the window is shown in its frame.
+    void start_window_manager_again() {
+        start_window_manager();
+        if (testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(wait_until([&] { return game.find() && game.framed(); }, 20s))
+            << window_manager_name << " did not take the game's window in";
     }
 
     void start_window_manager() {
         const std::string name = window_manager_name;
         std::vector<std::string> args;
         if (name == "openbox") args = {"--sm-disable"};
+        if (name == "openbox" && minimising_rule) {
+            // What the file leaves out openbox takes as it comes.
+            const std::filesystem::path config = dir.path() / "rc.xml";
+            std::ofstream(config) << "<?xml version=\"1.0\"?>\n"
+                                     "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                     "<applications><application title=\"Mirel\">"
+                                     "<iconic>yes</iconic></application></applications>\n"
+                                     "</openbox_config>\n";
+            args.insert(args.end(), {"--config-file", config.string()});
+        }
         if (name == "i3") {
             // A border of 2 px around each tile, no title bars and no bar.
             const std::filesystem::path config = dir.path() / "i3.conf";
@@ -310,6 +400,9 @@ struct Expect {
     // The player has put the window partly off the screen: the picture is
     // not looked at (the server has no pixels there).
     bool reaches_past_screen = false;
+    // The window is minimised, in the mode and with the settings above; it
+    // is not looked at.
+    bool minimised = false;
 };
 
 struct Step {
@@ -325,9 +418,31 @@ struct Row {
     int saved_width = 640, saved_height = 480;
     std::vector<Step> steps;
     bool two_monitors = false;
+    // The window manager is stopped while the game opens its window, and
+    // goes on this long after the window is there: it maps it late.
+    std::chrono::milliseconds window_manager_late{0};
+    bool minimising_rule = false;  // see World
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+// What the game writes on stderr, the log under MIREL_LOG=Debug.
+std::string game_log() {
+    std::vector<uint8_t> bytes = Scratch_Dir::read("mirel.txt");
+    return {bytes.begin(), bytes.end()};
+}
+
+// The displays the game has made: it logs the scale and the screen size of
+// each, the one it makes at start and one for each change of mode.
+std::vector<std::string> displays_made(const std::string& log) {
+    std::vector<std::string> made;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[Debug] Scale = ", 0) == 0 &&
+            line.find(", screen size: ") != std::string::npos)
+            made.push_back(line);
+    return made;
+}
 
 void f11(World& w) {
     w.game.press(XK_F11);
@@ -415,7 +530,44 @@ void f11_and_back_while_the_window_manager_is_stopped(World& w) {
     ASSERT_TRUE(drawn) << "the game drew nothing new while the window manager was stopped";
 }
 
+// The game asks for full screen and to take it away, twice over, while the
+// window manager carries out none of it; it then works through the four
+// requests a while apart, as one held up by a busy machine does. Each of its
+// changes answers a request the game has moved on from: none is a change of
+// the window manager's own, nor its size one of the player's.
+void f11_four_times_answered_late(World& w) {
+    w.played->hold_requests();
+    const size_t before = displays_made(game_log()).size();
+    for (int i = 0; i < 4; ++i) {
+        f11(w);
+        std::this_thread::sleep_for(30ms);
+    }
+    // Each display is made once its request is sent.
+    const bool asked =
+        wait_until([&] { return displays_made(game_log()).size() >= before + 4; }, 10s);
+    w.played->answer_held_requests(120ms);
+    ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
+                       << " displays for four F11 presses";
+}
+
+// F11 while the window manager reads none of the game's requests, as one
+// busy starting up does; it reads them two seconds later, longer than the
+// game waits for an answer that has come. Until the window manager has
+// answered, the size the window has is none the player gave it.
+void f11_answered_two_seconds_later(World& w) {
+    const size_t before = displays_made(game_log()).size();
+    f11(w);
+    const bool asked = wait_until([&] { return displays_made(game_log()).size() > before; }, 10s);
+    std::this_thread::sleep_for(2s);
+    w.played->answer_held_requests(0ms);
+    ASSERT_TRUE(asked) << "the game made no display for F11";
+}
+
 void nothing(World&) {}
+void minimise(World& w) { w.game.minimise(); }
+void restore(World& w) { w.game.restore(); }
+void f11_sent_to_the_window(World& w) { w.game.send_key(XK_F11); }
+void full_screen_taken_away(World& w) { w.game.take_full_screen_away(); }
 
 const Box whole_screen{0, 0, screen_width, screen_height};
 constexpr int anywhere = -1;
@@ -440,6 +592,12 @@ const std::vector<long> no_frame{0, 0, 0, 0};
 
 Expect in_frame(Expect e, const std::vector<long>& frame) {
     e.frame = frame;
+    return e;
+}
+
+Expect minimised(Expect e) {
+    e.minimised = true;
+    e.picture = not_looked_at;
     return e;
 }
 
@@ -472,6 +630,13 @@ std::vector<Step> f11_where_it_began() {
             {"ten F11 round trips", f11_round_trips(10), 20, where_it_began},
             {"five pairs of F11 in consecutive frames", f11_pairs_in_consecutive_frames(5), 10,
              where_it_began}};
+}
+
+// The player minimises the window as soon as it shows, and later brings it
+// back.
+std::vector<Step> minimised_as_soon_as_it_shows() {
+    return {{"minimised as soon as it shows", minimise, 0, minimised(windowed_640)},
+            {"brought back", restore, 0, windowed_640}};
 }
 
 std::vector<Step> then(std::vector<Step> first, const std::vector<Step>& next) {
@@ -525,9 +690,7 @@ const std::vector<Row>& rows() {
            [](World& w) { w.played->maximise(); },
            0,
            {false, {0, 19, 1280, 1005}, {0, 22, 1280, 960}, 0, 1280, 960, maximised_frame}},
-          {"put back as openbox does",
-           [](World& w) { w.played->put_back_as_openbox_does(); },
-           0,
+          {"put back as openbox does", [](World& w) { w.played->put_back_as_openbox_does(); }, 0,
            in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
                     openbox_frame)}}},
         {"AMaximisedWindowShowsThePictureInTheMiddle",
@@ -559,6 +722,41 @@ const std::vector<Row>& rows() {
            f11,
            1,
            {false, {0, 19, 1280, 1005}, {0, 22, 1280, 960}, 0, 1280, 960, maximised_frame}}}},
+        // Once a window manager has taken the window in, whether it shows is
+        // the manager's and the player's: the game asks for it no more.
+        {"AWindowMinimisedAsItShowsStaysMinimised", "openbox", 640, 480,
+         minimised_as_soon_as_it_shows()},
+        {"UnderTwmAWindowMinimisedAsItShowsStaysMinimised", "twm", 640, 480,
+         minimised_as_soon_as_it_shows()},
+        {.name = "AWindowMinimisedAsTheWindowManagerMapsItLateStaysMinimised",
+         .window_manager = "openbox",
+         .steps = minimised_as_soon_as_it_shows(),
+         .window_manager_late = 250ms},
+        {.name = "AWindowTheWindowManagerStartsMinimisedStaysMinimised",
+         .window_manager = "openbox",
+         .steps = {{"started minimised by openbox's rule", nothing, 0, minimised(windowed_640)},
+                   {"brought back", restore, 0, windowed_640}},
+         .minimising_rule = true},
+        // Each change of mode reaches the minimised window in a way of its
+        // own: F11 sent to it, or another program's request to the window
+        // manager.
+        {"AModeChangeLeavesAMinimisedWindowMinimised",
+         "openbox",
+         640,
+         480,
+         {{"start", nothing, 0, windowed_640},
+          {"F11", f11, 1, full_from_640},
+          {"minimised", minimise, 0, minimised(full_from_640)},
+          {"F11 sent to the minimised window", f11_sent_to_the_window, 1, minimised(windowed_640)},
+          {"brought back", restore, 0, windowed_640},
+          {"F11", f11, 1, full_from_640},
+          {"minimised", minimise, 0, minimised(full_from_640)},
+          {"full screen taken off by another program", full_screen_taken_away, 1,
+           minimised(windowed_640)},
+          {"brought back", restore, 0, windowed_640},
+          {"minimised", minimise, 0, minimised(windowed_640)},
+          {"F11 sent to the minimised window", f11_sent_to_the_window, 1, minimised(full_from_640)},
+          {"brought back", restore, 0, full_from_640}}},
         {"AWindowManagerRestartedWhileTheGameRuns",
          "openbox",
          640,
@@ -568,7 +766,7 @@ const std::vector<Row>& rows() {
           {"openbox killed", [](World& w) { w.window_manager.stop(); }, 0, full_from_640},
           {"F11 with no window manager", f11, 1, windowed_640},
           {"F11: the game covers the screen itself", f11, 1, covered_from_640},
-          {"openbox started again", [](World& w) { w.start_window_manager(); }, 0,
+          {"openbox started again", [](World& w) { w.start_window_manager_again(); }, 0,
            covered_from_640},
           {"F11", f11, 1, windowed_640}}},
         // The window keeps its place; its size is fitted to the screen's.
@@ -682,6 +880,41 @@ const std::vector<Row>& rows() {
           {"resized to 800 x 700 meanwhile", [](World& w) { w.game.resize(800, 700); }, 0,
            in_frame({false, {at_start, at_start, 800, 600}, {0, 0, 800, 600}, 0, 800, 600},
                     openbox_frame)}}},
+        {"AWindowManagersLateAnswersAreNoChangesOfItsOwn",
+         nullptr,
+         640,
+         480,
+         {{"start", [](World& w) { w.start_played_window_manager(); }, 0,
+           in_frame(windowed_640, openbox_frame)},
+          {"F11 four times, answered late", f11_four_times_answered_late, 4,
+           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
+                    openbox_frame)},
+          // F11 again as soon as the window covers the screen, before the
+          // state is written: the state that comes then is the answer to
+          // the first press, not a full screen of the window manager's own.
+          {"the state written 150 ms after the window is moved",
+           [](World& w) { w.played->write_state_after(150ms); }, 0,
+           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
+                    openbox_frame)},
+          {"F11, and F11 in the next frame", f11_twice_in_consecutive_frames, 2,
+           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
+                    openbox_frame)}}},
+        // The played window manager names a frame around the covered
+        // window that it does not draw.
+        {"AWindowManagerBusyStartingAnswersLate",
+         nullptr,
+         640,
+         480,
+         {{"start", nothing, 0, windowed_640},
+          {"F11: the game covers the screen itself", f11, 1, covered_from_640},
+          {"a window manager starts, and reads nothing for a while",
+           [](World& w) {
+               w.start_played_window_manager();
+               w.played->hold_requests();
+           },
+           0, reaching_past_screen(covered_from_640)},
+          {"F11, answered two seconds later", f11_answered_two_seconds_later, 1,
+           in_frame(windowed_640, openbox_frame)}}},
         {"AStaleWindowManagerCheck",
          nullptr,
          640,
@@ -703,27 +936,10 @@ void write_settings(int width, int height) {
     Scratch_Dir::write(config_file_name, std::vector<uint8_t>(b.begin(), b.end()));
 }
 
-// What the game writes on stderr, the log under MIREL_LOG=Debug.
-std::string game_log() {
-    std::vector<uint8_t> bytes = Scratch_Dir::read("mirel.txt");
-    return {bytes.begin(), bytes.end()};
-}
-
-// The displays the game has made: it logs the scale and the screen size of
-// each, the one it makes at start and one for each change of mode.
-std::vector<std::string> displays_made(const std::string& log) {
-    std::vector<std::string> made;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("[Debug] Scale = ", 0) == 0 &&
-            line.find(", screen size: ") != std::string::npos)
-            made.push_back(line);
-    return made;
-}
-
 // What the server, the settings file and the game's log hold now.
 struct Seen {
-    bool found = false;
+    bool found = false;      // shown
+    bool minimised = false;  // else minimised
     bool full_screen_state = false;
     Box window, picture, root;
     std::vector<long> frame;
@@ -787,7 +1003,13 @@ bool picture_as_expected(const Seen& s, const Expect& e) {
 Seen look(Game_Window& game, bool with_picture) {
     Seen s;
     s.found = game.find();
-    if (!s.found) return s;
+    if (!s.found) {
+        s.minimised = game.find_minimised();
+        if (!s.minimised) return s;
+        s.saved = Scratch_Dir::read(config_file_name);
+        s.displays = displays_made(game_log());
+        return s;
+    }
     s.window = game.geometry();
     s.root = game.root();
     s.full_screen_state = game.full_screen_state();
@@ -799,9 +1021,15 @@ Seen look(Game_Window& game, bool with_picture) {
 }
 
 bool all_match(const Seen& s, const Expect& e, const Box& start, size_t displays) {
+    if (e.minimised) return s.minimised && settings_match(s, e) && s.displays.size() == displays;
     return s.found && window_matches(s, e, start) && placed_as_expected(s, e) &&
            picture_as_expected(s, e) && settings_match(s, e) && s.displays.size() == displays;
 }
+
+// How long a state must hold to be the one a step ends in. The game asks
+// again for a window that has not shown within a second: a minimised one
+// must stay so for longer than that.
+std::chrono::milliseconds held_for(const Expect& e) { return e.minimised ? 2500ms : 400ms; }
 
 // Waits for the expected state and for it to stay a while: a wrong state
 // that follows a right one a frame later is caught too, and so is a change
@@ -822,7 +1050,7 @@ Seen settle(Game_Window& game, const Expect& e, const Box& start, size_t display
             }
             if (!holding) held_since = now;
             holding = true;
-            return now - held_since >= 400ms;
+            return now - held_since >= held_for(e);
         },
         20s, 20ms);
     return last;
@@ -848,10 +1076,13 @@ void play(const Row& row, bool& told_nothing) {
                        " is not installed (scripts/install-deps.sh installs it)");
     Game_Window game(server->display());
     World world{*server, game, dir, row.window_manager, {}, -1, {}, {}};
+    world.minimising_rule = row.minimising_rule;
     if (row.window_manager) {
         world.start_window_manager();
         if (testing::Test::HasFatalFailure()) return;
     }
+    const bool late = row.window_manager_late.count() > 0;
+    if (late) ::kill(-world.window_manager.pid(), SIGSTOP);
     write_settings(row.saved_width, row.saved_height);
     Background_Program mirel(built_program("mirel"), {},
                              environment_with({{"DISPLAY", server->name()},
@@ -861,7 +1092,20 @@ void play(const Row& row, bool& told_nothing) {
                                                {"MIREL_LOG", "Debug"}}),
                              dir.path().string(), (dir.path() / "mirel.txt").string());
     world.game_pid = mirel.pid();
-    ASSERT_TRUE(wait_until([&] { return game.find() || !mirel.running(); }, 60s))
+    if (late) {
+        const bool made = wait_until(
+            [&] {
+                return game_window(server->display(), DefaultRootWindow(server->display()),
+                                   false) != 0 ||
+                       !mirel.running();
+            },
+            60s);
+        std::this_thread::sleep_for(row.window_manager_late);
+        ::kill(-world.window_manager.pid(), SIGCONT);
+        ASSERT_TRUE(made) << "the game made no window";
+    }
+    ASSERT_TRUE(
+        wait_until([&] { return game.find() || game.find_minimised() || !mirel.running(); }, 60s))
         << "the game's window did not show";
     // The display made at start, then one for each F11 press.
     size_t displays = 1;
@@ -881,11 +1125,22 @@ void play(const Row& row, bool& told_nothing) {
         if (first) world.start = s.window;
         first = false;
         ASSERT_TRUE(mirel.running()) << "the game ended: " << game_log();
-        ASSERT_TRUE(s.found) << "the game's window is gone";
+        if (e.minimised)
+            ASSERT_TRUE(s.minimised) << (s.found ? "the window shows again, " + text(s.window)
+                                                 : std::string("the game's window is gone"));
+        else
+            ASSERT_TRUE(s.found) << (s.minimised ? "the window is minimised"
+                                                 : "the game's window is gone");
         EXPECT_EQ(s.displays.size(), displays)
             << "the game has made " << s.displays.size() << " displays, not " << displays
             << " (one at start and one for each F11 press):\n"
             << testing::PrintToString(s.displays);
+        EXPECT_TRUE(settings_match(s, e))
+            << "config.dat keeps full screen " << (s.saved.size() == 33 ? s.saved[4] : -1)
+            << " and " << s.saved_int(5) << " x " << s.saved_int(9) << ", not "
+            << int(e.saved_full_screen) << " and " << e.saved_width << " x " << e.saved_height;
+        if (testing::Test::HasFailure()) return;
+        if (e.minimised) continue;
         EXPECT_EQ(s.full_screen_state, e.full_screen_state)
             << "_NET_WM_STATE_FULLSCREEN on the window";
         EXPECT_TRUE(window_matches(s, e, world.start))
@@ -896,10 +1151,6 @@ void play(const Row& row, bool& told_nothing) {
             << "the window and its frame reach past the screen: " << text(s.window);
         EXPECT_TRUE(picture_as_expected(s, e))
             << "the picture is " << text(s.picture) << " in the window, not " << text(e.picture);
-        EXPECT_TRUE(settings_match(s, e))
-            << "config.dat keeps full screen " << (s.saved.size() == 33 ? s.saved[4] : -1)
-            << " and " << s.saved_int(5) << " x " << s.saved_int(9) << ", not "
-            << int(e.saved_full_screen) << " and " << e.saved_width << " x " << e.saved_height;
         if (testing::Test::HasFailure()) return;
     }
 }

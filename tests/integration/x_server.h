@@ -83,9 +83,10 @@ inline void lacking(const std::string& what) {
     GTEST_SKIP() << what;
 }
 
-// The game's window once it is viewable: the window named "Mirel" at any
-// depth under `w` (a reparenting window manager puts it in its frame), or 0.
-inline ::Window viewable_game_window(Display* d, ::Window w) {
+// The game's window: the window named "Mirel" at any depth under `w` (a
+// reparenting window manager puts it in its frame), as long as it is
+// viewable or `viewable` is false; else 0.
+inline ::Window game_window(Display* d, ::Window w, bool viewable) {
     char* name = nullptr;
     bool match = false;
     if (XFetchName(d, w, &name) && name) {
@@ -93,16 +94,21 @@ inline ::Window viewable_game_window(Display* d, ::Window w) {
         XFree(name);
     }
     XWindowAttributes a;
-    if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    if (match && (!viewable || (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)))
+        return w;
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
     ::Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = viewable_game_window(d, children[i]);
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = game_window(d, children[i], viewable);
         if (children) XFree(children);
     }
     return found;
 }
+
+// The game's window once it is viewable, or 0.
+inline ::Window viewable_game_window(Display* d, ::Window w) { return game_window(d, w, true); }
 
 // Polls `done` every `step` until it holds or `deadline` has passed.
 template <class F>

@@ -37,7 +37,7 @@ struct Played_Window_Manager : sdk::detail::Window_Port {
         server.h = size.height;
     }
     void show() override {}
-    bool shown() override { return true; }
+    bool shown_or_held() override { return true; }
 };
 
 class Window_Mode_Test : public testing::Test {
@@ -147,6 +147,28 @@ TEST_F(Window_Mode_Test, AFullScreenTheWindowManagerGivesOrTakesByItselfIsFollow
           {"taken out by its key", nothing, false, false, true, true, false, false},
           {"the game asks for windowed, as it is", back, false, false, false, false, false,
            false}}},
+        {"covers the display, and F11 back before it writes the state",
+         {{"the game asks; the display is covered", full, false, true, false, true, true, false},
+          {"F11 back", back, false, true, false, false, false, true},
+          {"the state written", nothing, true, true, true, false, false, true},
+          {"the window put back, the state still there", nothing, true, false, false, false, false,
+           true},
+          {"a frame later", nothing, true, false, false, false, false, true},
+          {"the state taken off", nothing, false, false, true, true, false, false},
+          {"a frame later", nothing, false, false, false, false, false, false}}},
+        // A window manager held up by a busy machine answers F11 pressed four
+        // times only once the game has asked four times over: it puts the
+        // window in and out of full screen twice, for requests the game has
+        // moved on from.
+        {"answers to requests the game has moved on from",
+         {{"the game asks for full screen", full, false, false, false, false, true, true},
+          {"and to take it away", back, false, false, false, false, false, true},
+          {"and for full screen", full, false, false, false, false, true, true},
+          {"and to take it away", back, false, false, false, false, false, true},
+          {"the first answered", nothing, true, true, true, false, false, true},
+          {"the second answered", nothing, false, false, true, true, false, true},
+          {"the third answered", nothing, true, true, true, false, false, true},
+          {"the fourth answered", nothing, false, false, true, false, false, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
