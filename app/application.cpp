@@ -228,7 +228,7 @@ int Application::start(const std::vector<std::string>&) {
     save_config();
     // Said after the save: a closed terminal may have taken with it the
     // reader of stderr (a pipe).
-    if (std::string why = sdk::session_end_reason(); !why.empty())
+    if (std::string why = sdk::take_session_end_reason(); !why.empty())
         std::fprintf(stderr, "%s\n", why.c_str());
     installed_sound_sink = nullptr;
     sound_manager.shutdown();

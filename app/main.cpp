@@ -18,6 +18,7 @@
 #include "sdk/core/string_help.h"
 #include "sdk/display.h"
 #include "sdk/message_box.h"
+#include "sdk/session_end.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ int report(const std::string& message) {
     return -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
+int run(const std::vector<std::string>& args) {
     try {
         sdk::Display_Setup display;
         // A window nobody can see would leave the game running unseen until
@@ -53,6 +51,8 @@ int main(int argc, char** argv) {
                     shown = app_state == state_language || app_state == state_main_menu;
                 };
             code = app.start(args);
+            // The game has ended and saved: the rest is the way out.
+            sdk::keep_watching_until_exit();
         }
         return code;
     } catch (const sdk::Exception& e) {
@@ -61,4 +61,15 @@ int main(int argc, char** argv) {
         // The standard library's failures end the program the same way.
         return report(std::string("Exception caught: ") + e.what());
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = run(std::vector<std::string>(argv, argv + argc));
+    // A signal that came while the game shut down after the player's quit
+    // changed nothing, and is told now.
+    if (std::string why = sdk::take_session_end_reason(); !why.empty())
+        std::fprintf(stderr, "%s\n", why.c_str());
+    return code;
 }

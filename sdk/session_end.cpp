@@ -28,6 +28,10 @@ constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous_actions[std::size(watched_signals)];
 struct sigaction previous_pipe_action;
 bool watching = false;
+// The watch stays until the process ends, whatever ended the game.
+bool kept_until_exit = false;
+// The line saying why has been taken.
+bool reason_taken = false;
 
 // The first signal that asked; the ones after it change nothing. Any thread
 // may take a signal, so the first is settled by one atomic exchange.
@@ -81,6 +85,15 @@ int on_display_lost(Display* display) {
 
 int end_signal() { return noted_signal; }
 
+std::string take_session_end_reason() {
+    if (reason_taken) return {};
+    std::string why = session_end_reason();
+    reason_taken = !why.empty();
+    return why;
+}
+
+void keep_watching_until_exit() { kept_until_exit = true; }
+
 std::string session_end_reason() {
     if (!lost_display.empty()) return display_lost_reason(lost_display.c_str());
     const int signal = noted_signal;
@@ -106,6 +119,7 @@ namespace detail {
 void watch_session_end() {
     noted_signal = 0;
     lost_display.clear();
+    reason_taken = false;
     // The handlers are still in place where the session ended the game of
     // the watch before.
     if (watching) return;
@@ -144,7 +158,7 @@ void stop_watching_session_end() {
     // second Ctrl+C, the SIGTERM and SIGHUP of a log-out) while SDL, the
     // sound and the globals are torn down, and the defaults put back here
     // would end the process by the signal, not with the game's exit code.
-    if (!watching || session_has_ended()) return;
+    if (!watching || session_has_ended() || kept_until_exit) return;
     watching = false;
 #if defined(MIREL_X11)
     if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);

@@ -8,7 +8,9 @@
 // The display setup (sdk::Display_Setup) watches for both while it lives,
 // and once either has ended the game, until the process ends: a signal that
 // follows (a second Ctrl+C, the rest of a log-out) in the shutdown changes
-// nothing. A signal is only noted (async-signal-safely), the first one only;
+// nothing. The game's own display keeps the watch until the process ends
+// however the game ended, so a signal in the shutdown after a player's quit
+// changes nothing either. A signal is only noted (async-signal-safely), the first one only;
 // the main loop asks for it once a frame and ends as at the player's quit.
 // A signal that was ignored when the watch began (`nohup`) stays ignored.
 // Any other signal keeps its default: SIGQUIT (its core dump is the point of
@@ -36,6 +38,17 @@ int end_signal();
 // One line saying why the session ended the game (a signal, the display
 // lost), or empty where the player ended it.
 std::string session_end_reason();
+
+// That line, the first time it is asked for once there is one; empty
+// before and after. The game asks once it has saved, and once more as the
+// process ends: a signal that came in between, while the game shut down
+// after the player's quit, is told then.
+std::string take_session_end_reason();
+
+// For the game's own display: once the game ends in any way, the process is
+// on its way out, and the watch stays until it is gone, so that a signal in
+// the rest of the shutdown is noted and changes nothing.
+void keep_watching_until_exit();
 
 // While one lives, a lost display runs `save` (which must make no display
 // call) before the process ends. Not nested.
