@@ -81,19 +81,7 @@ int on_display_lost(Display* display) {
 
 #endif
 
-}  // namespace
-
-int end_signal() { return noted_signal; }
-
-std::string take_session_end_reason() {
-    if (reason_taken) return {};
-    std::string why = session_end_reason();
-    reason_taken = !why.empty();
-    return why;
-}
-
-void keep_watching_until_exit() { kept_until_exit = true; }
-
+// One line saying why the session ended the game, or empty.
 std::string session_end_reason() {
     if (!lost_display.empty()) return display_lost_reason(lost_display.c_str());
     const int signal = noted_signal;
@@ -110,6 +98,19 @@ std::string session_end_reason() {
             return "The game ends: signal " + std::to_string(signal);
     }
 }
+
+}  // namespace
+
+int end_signal() { return noted_signal; }
+
+std::string take_session_end_reason() {
+    if (reason_taken) return {};
+    std::string why = session_end_reason();
+    reason_taken = !why.empty();
+    return why;
+}
+
+void keep_watching_until_exit() { kept_until_exit = true; }
 
 Last_Words::Last_Words(void (*save)()) { last_words = save; }
 Last_Words::~Last_Words() { last_words = nullptr; }

@@ -36,11 +36,8 @@ namespace sdk {
 int end_signal();
 
 // One line saying why the session ended the game (a signal, the display
-// lost), or empty where the player ended it.
-std::string session_end_reason();
-
-// That line, the first time it is asked for once there is one; empty
-// before and after. The game asks once it has saved, and once more as the
+// lost), the first time it is asked for once there is one; empty before
+// and after, and where the player ended it. The game asks once it has saved, and once more as the
 // process ends: a signal that came in between, while the game shut down
 // after the player's quit, is told then.
 std::string take_session_end_reason();

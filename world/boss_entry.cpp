@@ -115,14 +115,8 @@ double walk_x(double from, double exact, double step_most,
     return pos;
 }
 
-}  // namespace
-
-float stage_clock_limit() {
-    float clock = 1.0f;
-    while (clock + static_cast<float>(longest_game_step) != clock) clock *= 2.0f;
-    return clock;
-}
-
+// The longest lateness a boss of an event at `event_time` ms can be made
+// with (an upper bound, exact to a few ulps).
 double longest_lateness(float event_time) {
     const double step = longest_game_step;
     const double t = event_time;
@@ -133,13 +127,18 @@ double longest_lateness(float event_time) {
     return t < 0.0 ? std::max(past, (step - t) * (1.0 + rounding)) : past;
 }
 
+}  // namespace
+
+float stage_clock_limit() {
+    float clock = 1.0f;
+    while (clock + static_cast<float>(longest_game_step) != clock) clock *= 2.0f;
+    return clock;
+}
+
 Entry_Judgement judge_entry(const Enemy_Path_Boss& path, const Enemy& start, float event_time) {
     Entry_Judgement j;
     j.x_low = j.x_high = start.x;
-    if (!(event_time < stage_clock_limit())) {
-        j.made = false;
-        return j;
-    }
+    if (!(event_time < stage_clock_limit())) return j;
     const double lateness = j.longest_lateness = longest_lateness(event_time);
     const float line = path.stop_line();
     const float brake_top = line - entry_brake_depth;

@@ -44,19 +44,13 @@ struct Entry_Judgement {
     // which, steps of 16 ms move it no more.
     float standing_speed = 0.0f;
     float standing_y = 0.0f;
-    // Whether the boss is ever made: an event later than the stage clock can
-    // count to never is not.
-    bool made = true;
 };
 
 // The stage clock stops counting at this time in ms: adding a frame's step
 // to a float this large leaves it as it was.
 float stage_clock_limit();
 
-// The longest lateness a boss of an event at `event_time` ms can be made
-// with (an upper bound, exact to a few ulps).
-double longest_lateness(float event_time);
-
 // Judges the entry of `start`, a boss made from its event at `event_time`
-// on `path`.
+// on `path`. A boss of an event the stage clock never reaches is never made:
+// its entry arrives as far as the judgement goes.
 Entry_Judgement judge_entry(const Enemy_Path_Boss& path, const Enemy& start, float event_time);

@@ -887,18 +887,15 @@ const std::vector<Row>& rows() {
          {{"start", [](World& w) { w.start_played_window_manager(); }, 0,
            in_frame(windowed_640, openbox_frame)},
           {"F11 four times, answered late", f11_four_times_answered_late, 4,
-           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
-                    openbox_frame)},
+           in_frame(back_at_start, openbox_frame)},
           // F11 again as soon as the window covers the screen, before the
           // state is written: the state that comes then is the answer to
           // the first press, not a full screen of the window manager's own.
           {"the state written 150 ms after the window is moved",
            [](World& w) { w.played->write_state_after(150ms); }, 0,
-           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
-                    openbox_frame)},
+           in_frame(back_at_start, openbox_frame)},
           {"F11, and F11 in the next frame", f11_twice_in_consecutive_frames, 2,
-           in_frame({false, {at_start, at_start, 640, 480}, small_picture, 0, 640, 480},
-                    openbox_frame)}}},
+           in_frame(back_at_start, openbox_frame)}}},
         // The played window manager names a frame around the covered
         // window that it does not draw.
         {"AWindowManagerBusyStartingAnswersLate",
