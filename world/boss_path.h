@@ -23,12 +23,14 @@ class Dom_Element;
 }
 
 // What the boss's clocks and places can hold. Its moves and waits are timed
-// by float clocks of milliseconds, which stop counting steps of 1 ms (the
-// shortest frame) at 2^24 ms, about 4 h 40 min: a move or wait as long as
-// that might never end. Every place the boss is sent to lies within
-// `boss_position_limit` px of the picture's corner on either axis, far
-// beyond every field; the loaders refuse what passes either bound.
-inline constexpr float boss_longest_time = 16777216.0f;
+// by float clocks of milliseconds that count its frames from the third after
+// it is made, so only frames of 16 or 17 ms: a clock counting frames of 16 ms
+// stops at 2^28 ms, about 74 h 34 min, where adding 16 leaves it as it was,
+// so a move or wait as long as that might never end. Every place the boss is
+// sent to lies within `boss_position_limit` px of the picture's corner on
+// either axis, far beyond every field; the loaders refuse what passes either
+// bound.
+inline constexpr float boss_longest_time = 268435456.0f;
 inline constexpr float boss_position_limit = 65536.0f;
 
 // The entry's brake: within `entry_brake_depth` px above its stop line, a

@@ -295,12 +295,13 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
          at + "spellcard1: 'start_position' puts the boss at 65568;100, outside the " + reach +
              " it may be sent to"},
         {"levels.xml", std::string(phase1) + "start_wait", -1, "2147483647",
-         at + "spellcard1: 'start_wait' is 2147483647 ms; a wait must be shorter than 16777216 ms"},
-        {"levels.xml", std::string(phase1) + "start_wait", -1, "16777216",
-         at + "spellcard1: 'start_wait' is 16777216 ms; a wait must be shorter than 16777216 ms"},
+         at +
+             "spellcard1: 'start_wait' is 2147483647 ms; a wait must be shorter than 268435456 ms"},
+        {"levels.xml", std::string(phase1) + "start_wait", -1, "268435456",
+         at + "spellcard1: 'start_wait' is 268435456 ms; a wait must be shorter than 268435456 ms"},
         {"levels.xml", std::string(phase1) + "start_speed", -1, "1e-40",
          at + "spellcard1: 'start_speed' 1e-40 px/s takes up to inf ms to cross the 183.57559 px "
-              "the boss moves in; a move must take less than 16777216 ms"},
+              "the boss moves in; a move must take less than 268435456 ms"},
         // Below its line, a boss that its lateness carries back over it,
         // going up: braked (above 0.05 px/ms) its speed is multiplied by
         // 1 / 17 + 0.9 over those 17 ms.
@@ -338,7 +339,7 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"levels.xml", boss, 2, "179", "loaded"},
         {"levels.xml", boss, 1, "-65000", "loaded"},
         {"levels.xml", std::string(phase1) + "start_position", -1, "65000;-65000", "loaded"},
-        {"levels.xml", std::string(phase1) + "start_wait", -1, "16777215", "loaded"},
+        {"levels.xml", std::string(phase1) + "start_wait", -1, "268435440", "loaded"},
         {"levels.xml", std::string(phase1) + "start_wait", -1, "-5", "loaded"},
         {"levels.xml", std::string(phase1) + "start_speed", -1, "0", "loaded"},
         {"levels.xml", std::string(phase1) + "start_speed", -1, "-160", "loaded"},

@@ -233,6 +233,27 @@ TEST_F(Boss_Test, MoveOfNoTimeArrivesInAFrameOfStepZero) {
     }
 }
 
+// The boss's clocks count frames of 16 and 17 ms up to the longest time its
+// moves and waits may take: the longest wait that loads ends in steady
+// frames of either, and in a mix. The clock is set a few frames short of it:
+// counting there from 0 would take 74 hours of frames. At the limit itself a
+// frame of 16 ms no longer counts, so a wait that long could last for ever.
+TEST_F(Boss_Test, TheLongestWaitThatLoadsEndsInTheGamesFrames) {
+    const float longest = std::nextafter(boss_longest_time, 0.0f);
+    EXPECT_EQ(boss_longest_time + 16.0f, boss_longest_time);
+    for (int frames : {0, 1, 2}) {  // 16 ms, 17 ms, 16 and 17 in turn
+        EnemyBoss& b = make_boss(1);
+        b.phases[0].start_wait = longest;
+        for (int i = 0; i < 2000 && b.path_state != 31; ++i) step(b);
+        ASSERT_EQ(b.path_state, 31);
+        b.action_clock = longest - 160.0f;
+        for (int i = 0; i < 20 && b.path_state == 31; ++i)
+            step(b, frames == 0 ? 16.0f : frames == 1 ? 17.0f : 16.0f + static_cast<float>(i % 2));
+        EXPECT_EQ(b.path_state, 20)
+            << "frames " << frames << ": the clock stands at " << b.action_clock;
+    }
+}
+
 struct Ring_Case {
     std::vector<int32_t> in_use;
     std::vector<int32_t> card;
