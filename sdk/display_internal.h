@@ -121,6 +121,10 @@ public:
     virtual bool placing_unanswered() { return false; }
     // A configure message about the window has come.
     virtual void configure_seen() {}
+    // Whether the window system's messages about the window (configure
+    // messages, its full-screen state) reach the window as they come: under
+    // X they do; elsewhere an answer shows only in what the port reads.
+    virtual bool tells_messages() { return false; }
     // Whether the window is shown (mapped) now, or held by a window manager
     // that has taken it in: minimised, or kept on another desktop, it shows
     // when the manager and the player say, and is never asked for again.

@@ -60,7 +60,10 @@ void frame_may_have_changed(Window::Impl* w) {
 
 void state_may_have_changed(Window::Impl* w) { w->mode->state_may_have_changed(); }
 
-void configure_seen(Window::Impl* w) { w->port->configure_seen(); }
+void configure_seen(Window::Impl* w) {
+    w->port->configure_seen();
+    w->mode->configure_seen();
+}
 
 SDL_Window* window_of(Window::Impl* w) {
     return w->device->is_alive() ? w->device->window() : nullptr;

@@ -128,11 +128,16 @@ void Window_Mode::hide() {
 
 bool Window_Mode::advance() {
     const bool was_changing = changing();
-    // Requests still unanswered a moment after the last one are lost.
-    if (unanswered_ > 0 && SDL_GetTicks() - last_asked_at_ >= patience_ms) unanswered_ = 0;
+    // Requests still unanswered a moment after the last one are lost, or,
+    // where the window manager said nothing meanwhile, held up.
+    if (unanswered_ > 0 && SDL_GetTicks() - last_asked_at_ >= patience_ms) {
+        unanswered_ = 0;
+        if (!heard_ && port_.tells_messages()) late_ = true;
+    }
+    if (late_ && !late_answers_due()) late_ = false;
     // A change the game started is seen through first, and the window
     // manager's answers to its requests are no changes of the manager's own.
-    if (state_news_ && unanswered_ == 0 &&
+    if (state_news_ && unanswered_ == 0 && !late_ &&
         (phase_ == Phase::windowed || phase_ == Phase::full_screen)) {
         state_news_ = false;
         follow_window_manager();
@@ -245,14 +250,28 @@ void Window_Mode::follow_window_manager() {
 
 bool Window_Mode::changing() const {
     return phase_ == Phase::asking_full_screen || phase_ == Phase::asking_windowed ||
-           phase_ == Phase::placing || unanswered_ > 0;
+           phase_ == Phase::placing || unanswered_ > 0 || late_;
 }
 
 bool Window_Mode::ask_window_manager(bool full) {
     if (!port_.ask_full_screen(full)) return false;
+    if (unanswered_ == 0 && !late_) heard_ = false;
     ++unanswered_;
     last_asked_at_ = SDL_GetTicks();
     return true;
+}
+
+void Window_Mode::heard() {
+    heard_ = true;
+    heard_at_ = SDL_GetTicks();
+}
+
+bool Window_Mode::late_answers_due() const {
+    // Until it has woken, worked through them and been quiet for a moment;
+    // one that is gone answers nothing more.
+    if (!port_.window_manager_running()) return false;
+    const Uint32 now = SDL_GetTicks();
+    return !heard_ || now - heard_at_ < patience_ms || now - last_asked_at_ < patience_ms;
 }
 
 void Window_Mode::answered() {

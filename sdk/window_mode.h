@@ -45,7 +45,13 @@ public:
     // The window's full-screen state may have changed: a window manager's
     // own key for full screen (matchbox takes F11 for it) puts the window in
     // or out of it without the game, and the next step follows it there.
-    void state_may_have_changed() { state_news_ = true; }
+    void state_may_have_changed() {
+        state_news_ = true;
+        heard();
+    }
+    // A configure message about the window has come: the window manager is
+    // at work.
+    void configure_seen() { heard(); }
     // Asks for the window to be shown, and again each moment until it is or
     // a window manager has taken it in. A window the manager holds is never
     // asked for: the player may have minimised it.
@@ -69,6 +75,10 @@ private:
     bool ask_window_manager(bool full);
     // The window manager has carried out a request.
     void answered();
+    // The window system has said something about the window.
+    void heard();
+    // Whether answers to requests given up on may still come.
+    bool late_answers_due() const;
     void enter_full_screen();
     // Into the mode the window manager has given the window by itself.
     void follow_window_manager();
@@ -97,6 +107,15 @@ private:
     // are in, none of its changes is taken for one of its own.
     int unanswered_ = 0;  // requests it may not have answered yet
     Uint32 last_asked_at_ = 0;
+    // One that said nothing at all about the window for a moment after the
+    // game asked is stalled (a busy machine, SIGSTOP) rather than done: once
+    // it wakes it works through the requests the game has given up on, and
+    // the full screen that comes and goes then is none of its own either.
+    // Until it has been heard from and gone quiet for a moment, or is gone,
+    // its changes wait.
+    bool heard_ = false;  // heard from since the first unanswered request
+    Uint32 heard_at_ = 0;
+    bool late_ = false;     // answers to requests given up on may still come
     bool showing_ = false;  // asked to be shown, and neither shown nor held yet
     Uint32 show_asked_at_ = 0;
 };

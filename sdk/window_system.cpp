@@ -248,6 +248,7 @@ public:
     // The server answers a request itself where no window manager runs.
     bool placing_unanswered() override { return placing_unanswered_; }
     void configure_seen() override { placing_unanswered_ = false; }
+    bool tells_messages() override { return true; }
 
     // SDL's own way waits until the window is mapped, which under a window
     // manager only the manager does: one that is slow to, or has lost the

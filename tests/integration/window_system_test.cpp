@@ -563,6 +563,25 @@ void f11_answered_two_seconds_later(World& w) {
     ASSERT_TRUE(asked) << "the game made no display for F11";
 }
 
+// F11 twice while the window manager reads none of the game's requests, as
+// one stalled by a busy machine does; it works through both a second and a
+// half later, longer than the game waits for an answer, a while apart. The
+// full screen that comes and goes then answers the first press, long given
+// up: it is no change of the window manager's own.
+void f11_twice_answered_after_the_games_patience(World& w) {
+    w.played->hold_requests();
+    const size_t before = displays_made(game_log()).size();
+    f11(w);
+    std::this_thread::sleep_for(30ms);
+    f11(w);
+    const bool asked =
+        wait_until([&] { return displays_made(game_log()).size() >= before + 2; }, 10s);
+    std::this_thread::sleep_for(1500ms);
+    w.played->answer_held_requests(120ms);
+    ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
+                       << " displays for two F11 presses";
+}
+
 void nothing(World&) {}
 void minimise(World& w) { w.game.minimise(); }
 void restore(World& w) { w.game.restore(); }
@@ -895,6 +914,9 @@ const std::vector<Row>& rows() {
            [](World& w) { w.played->write_state_after(150ms); }, 0,
            in_frame(back_at_start, openbox_frame)},
           {"F11, and F11 in the next frame", f11_twice_in_consecutive_frames, 2,
+           in_frame(back_at_start, openbox_frame)},
+          {"F11 twice, answered after the game's patience",
+           f11_twice_answered_after_the_games_patience, 2,
            in_frame(back_at_start, openbox_frame)}}},
         // The played window manager names a frame around the covered
         // window that it does not draw.
