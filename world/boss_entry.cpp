@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <vector>
 
 #include "world/boss_path.h"
 #include "world/replay_frame.h"

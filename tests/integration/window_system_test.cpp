@@ -530,56 +530,30 @@ void f11_and_back_while_the_window_manager_is_stopped(World& w) {
     ASSERT_TRUE(drawn) << "the game drew nothing new while the window manager was stopped";
 }
 
-// The game asks for full screen and to take it away, twice over, while the
-// window manager carries out none of it; it then works through the four
-// requests a while apart, as one held up by a busy machine does. Each of its
-// changes answers a request the game has moved on from: none is a change of
-// the window manager's own, nor its size one of the player's.
-void f11_four_times_answered_late(World& w) {
-    w.played->hold_requests();
-    const size_t before = displays_made(game_log()).size();
-    for (int i = 0; i < 4; ++i) {
-        f11(w);
-        std::this_thread::sleep_for(30ms);
-    }
-    // Each display is made once its request is sent.
-    const bool asked =
-        wait_until([&] { return displays_made(game_log()).size() >= before + 4; }, 10s);
-    w.played->answer_held_requests(120ms);
-    ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
-                       << " displays for four F11 presses";
-}
-
-// F11 while the window manager reads none of the game's requests, as one
-// busy starting up does; it reads them two seconds later, longer than the
-// game waits for an answer that has come. Until the window manager has
-// answered, the size the window has is none the player gave it.
-void f11_answered_two_seconds_later(World& w) {
-    const size_t before = displays_made(game_log()).size();
-    f11(w);
-    const bool asked = wait_until([&] { return displays_made(game_log()).size() > before; }, 10s);
-    std::this_thread::sleep_for(2s);
-    w.played->answer_held_requests(0ms);
-    ASSERT_TRUE(asked) << "the game made no display for F11";
-}
-
-// F11 twice while the window manager reads none of the game's requests, as
-// one stalled by a busy machine does; it works through both a second and a
-// half later, longer than the game waits for an answer, a while apart. The
-// full screen that comes and goes then answers the first press, long given
-// up: it is no change of the window manager's own.
-void f11_twice_answered_after_the_games_patience(World& w) {
-    w.played->hold_requests();
-    const size_t before = displays_made(game_log()).size();
-    f11(w);
-    std::this_thread::sleep_for(30ms);
-    f11(w);
-    const bool asked =
-        wait_until([&] { return displays_made(game_log()).size() >= before + 2; }, 10s);
-    std::this_thread::sleep_for(1500ms);
-    w.played->answer_held_requests(120ms);
-    ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
-                       << " displays for two F11 presses";
+// F11 pressed `presses` times, 30 ms apart, while the window manager reads
+// none of the game's requests, as one held up by a busy machine (or busy
+// starting) does; `after` the game has asked, it works through them,
+// `apart` from one another. Each change it makes then answers a request the
+// game may have moved on from, or given up on: none is a change of the
+// window manager's own, nor its size one the player gave the window.
+std::function<void(World&)> f11_answered_late(int presses, std::chrono::milliseconds after,
+                                              std::chrono::milliseconds apart) {
+    return [=](World& w) {
+        w.played->hold_requests();
+        const size_t before = displays_made(game_log()).size();
+        for (int i = 0; i < presses; ++i) {
+            if (i > 0) std::this_thread::sleep_for(30ms);
+            f11(w);
+        }
+        // Each display is made once its request is sent.
+        const size_t wanted = before + static_cast<size_t>(presses);
+        const bool asked =
+            wait_until([&] { return displays_made(game_log()).size() >= wanted; }, 10s);
+        std::this_thread::sleep_for(after);
+        w.played->answer_held_requests(apart);
+        ASSERT_TRUE(asked) << "the game made " << displays_made(game_log()).size() - before
+                           << " displays for " << presses << " F11 presses";
+    };
 }
 
 void nothing(World&) {}
@@ -905,7 +879,7 @@ const std::vector<Row>& rows() {
          480,
          {{"start", [](World& w) { w.start_played_window_manager(); }, 0,
            in_frame(windowed_640, openbox_frame)},
-          {"F11 four times, answered late", f11_four_times_answered_late, 4,
+          {"F11 four times, answered late", f11_answered_late(4, 0ms, 120ms), 4,
            in_frame(back_at_start, openbox_frame)},
           // F11 again as soon as the window covers the screen, before the
           // state is written: the state that comes then is the answer to
@@ -915,8 +889,10 @@ const std::vector<Row>& rows() {
            in_frame(back_at_start, openbox_frame)},
           {"F11, and F11 in the next frame", f11_twice_in_consecutive_frames, 2,
            in_frame(back_at_start, openbox_frame)},
-          {"F11 twice, answered after the game's patience",
-           f11_twice_answered_after_the_games_patience, 2,
+          // Answered a second and a half late, longer than the game waits
+          // for an answer: the full screen that comes and goes then answers
+          // the first press, long given up.
+          {"F11 twice, answered after the game's patience", f11_answered_late(2, 1500ms, 120ms), 2,
            in_frame(back_at_start, openbox_frame)}}},
         // The played window manager names a frame around the covered
         // window that it does not draw.
@@ -932,7 +908,9 @@ const std::vector<Row>& rows() {
                w.played->hold_requests();
            },
            0, reaching_past_screen(covered_from_640)},
-          {"F11, answered two seconds later", f11_answered_two_seconds_later, 1,
+          // Read two seconds later, longer than the game waits for an answer
+          // that has come.
+          {"F11, answered two seconds later", f11_answered_late(1, 2s, 0ms), 1,
            in_frame(windowed_640, openbox_frame)}}},
         {"AStaleWindowManagerCheck",
          nullptr,
