@@ -241,18 +241,8 @@ void Application::run_frame() {
     float dt = frame_step(now, frame_start);
     frame_start = now;
 
-    // One F11 press a frame: each press toggles the mode once, in order,
-    // and the window's own messages about one change come in between.
-    if (counters.count_fullscreen > 0) {
-        --counters.count_fullscreen;
-        fullscreen = fullscreen == 0 ? 1 : 0;
-        create_display();
-    } else if (window.is_fullscreen() != (fullscreen != 0)) {
-        // The window manager's own key for full screen (matchbox takes F11
-        // for it) is the player's change of mode all the same.
-        fullscreen = window.is_fullscreen() ? 1 : 0;
-        create_display();
-    }
+    Screen_Context c{menu, counters, *this};
+    run_window_mode_keys(c, window.is_fullscreen());
     if (counters.count_resize > 0) {
         counters.count_resize = 0;
         on_resized();

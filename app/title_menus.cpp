@@ -75,11 +75,19 @@ bool set_value(int32_t& value, int32_t to) {
     return true;
 }
 
+// Every change of mode goes through here. It becomes the options' pending
+// mode too: one made while they are open (or in the key configuration, which
+// goes back to them) is then what their entry shows and what leaving them
+// keeps, not a mode they put back.
+void change_window_mode(Screen_Context& c, uint8_t mode) {
+    fullscreen = mode;
+    c.menu.pending_window_mode = mode;
+    c.services.apply_window_mode();
+}
+
 void apply_pending_window_mode(Screen_Context& c) {
-    if (c.menu.pending_window_mode != fullscreen) {
-        fullscreen = static_cast<uint8_t>(c.menu.pending_window_mode);
-        c.services.apply_window_mode();
-    }
+    if (c.menu.pending_window_mode != fullscreen)
+        change_window_mode(c, static_cast<uint8_t>(c.menu.pending_window_mode));
 }
 
 void leave_run_for_menu(Screen_Context& c) {
@@ -104,6 +112,17 @@ void rebind_button(int32_t pressed, int32_t old) {
             *b = old;
             return;
         }
+    }
+}
+
+void run_window_mode_keys(Screen_Context& c, bool window_full) {
+    if (c.in.count_fullscreen > 0) {
+        --c.in.count_fullscreen;
+        change_window_mode(c, fullscreen == 0 ? 1 : 0);
+    } else if (window_full != (fullscreen != 0)) {
+        // The window manager's own key for full screen (matchbox takes F11
+        // for it) is the player's change of mode all the same.
+        change_window_mode(c, window_full ? 1 : 0);
     }
 }
 

@@ -2,8 +2,9 @@
 // cross-fade 6 into the options 7, the key configuration 9) and of the
 // overlays of a run (pause 1001, stage results 1500): what each counter does
 // in each screen, the cursor and blink timers, the settings they change and
-// the transitions. Drawing is the Application's (title_menus_draw.cpp,
-// overlays_draw.cpp); it reads `Menu_State`. Times in ms.
+// the transitions; and F11, which changes the window's mode in any of them.
+// Drawing is the Application's (title_menus_draw.cpp, overlays_draw.cpp); it
+// reads `Menu_State`. Times in ms.
 //
 // Timers: a cursor move animates 100 ms (`slide_timer` runs from 1 until it
 // exceeds 100), a chosen entry blinks 500 ms (`action_timer`). While either
@@ -44,6 +45,11 @@ struct Screen_Context {
     Shell_Services& services;
 };
 
+// F11 and the window manager's own full screen, in every screen before its
+// rules: `window_full` is the mode the window has now. One F11 press a frame:
+// each press toggles the mode once, in order, and the window's own messages
+// about one change come in between.
+void run_window_mode_keys(Screen_Context& c, bool window_full);
 void run_language_logic(Screen_Context& c, float dt);
 // Main menu: input and timers before the draw, and the due action after it.
 void run_main_menu_logic(Screen_Context& c, float dt);

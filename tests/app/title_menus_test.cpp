@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     int saves = 0, window_modes = 0, captures = 0, quits = 0, world_resets = 0, run_resets = 0;
     int replay_saves = 0, music_stops = 0, backdrops = 0;
     bool replay_loads = false;
+    // The window's mode: the window manager may change it by its own key.
+    bool window_full = false;
     // What the screen showed when the picture was captured.
     const Menu_State* menu = nullptr;
     struct Shown {
@@ -40,7 +43,11 @@ public:
         ++captures;
         if (menu) captured.push_back({menu->cursor, menu->slide_timer, state_timer});
     }
-    void apply_window_mode() override { ++window_modes; }
+    // The window takes the mode asked of it at once.
+    void apply_window_mode() override {
+        ++window_modes;
+        window_full = fullscreen != 0;
+    }
     void save_settings() override { ++saves; }
     bool load_replay() override { return replay_loads; }
     void save_replay() override { ++replay_saves; }
@@ -75,7 +82,9 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) step();
     }
+    // A frame as the main loop runs it: the change of mode, then the screen.
     void step() {
+        run_window_mode_keys(c, services.window_full);
         switch (app_state) {
             case state_language:
                 run_language_logic(c, 16);
@@ -310,6 +319,87 @@ TEST_F(Screens, WindowModeAppliesOnlyOnLeavingOrOk) {
     EXPECT_EQ(fullscreen, 1);
     EXPECT_EQ(services.window_modes, 1);
     EXPECT_EQ(services.saves, 1);
+}
+
+// F11 counts in every screen, and the window manager may change the mode by
+// its own key: a change made in the options (or in the key configuration,
+// which goes back to them) is what their window-mode entry shows, and
+// leaving them keeps it.
+TEST_F(Screens, AModeChangeInTheOptionsIsTheOneTheyKeep) {
+    const auto f11 = [this] {
+        in.count_fullscreen = 1;
+        step();
+    };
+    const auto window_managers_key = [this] {
+        services.window_full = true;
+        step();
+    };
+    const auto f11_in_the_key_configuration = [this, f11] {
+        menu.cursor = 5;
+        in.count_ok = 1;
+        frames(40);
+        EXPECT_EQ(app_state, state_key_config);
+        f11();
+        menu.cursor = 8;
+        in.count_ok = 1;
+        frames(40);
+        EXPECT_EQ(app_state, state_options);
+    };
+    const auto escape_twice = [this] {
+        in.count_escape = 1;
+        frames(10);
+        in.count_escape = 1;
+        frames(40);
+        EXPECT_EQ(app_state, state_main_menu);
+    };
+    const auto ok_on_the_entry = [this] {
+        menu.cursor = 3;
+        in.count_ok = 1;
+        step();
+    };
+    const auto right_then_escape_twice = [&] {
+        menu.cursor = 3;
+        in.count_right = 1;
+        step();
+        EXPECT_EQ(fullscreen, 1) << "right changes only the pending mode";
+        escape_twice();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change, leave;
+        uint8_t kept;
+        int window_modes;  // the changes of mode, the first included
+    };
+    const Case cases[] = {
+        {"F11, then Esc twice", f11, escape_twice, 1, 1},
+        {"F11, then ok on the window-mode entry", f11, ok_on_the_entry, 1, 1},
+        {"the window manager's own key, then Esc twice", window_managers_key, escape_twice, 1, 1},
+        {"F11 in the key configuration, then Esc twice", f11_in_the_key_configuration, escape_twice,
+         1, 1},
+        {"F11, then right on the entry and Esc twice", f11, right_then_escape_twice, 0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fullscreen = 0;
+        services = Recording_Services{};
+        menu = Menu_State{};
+        app_state = state_options_fade;
+        state_timer = 0.0f;
+        fade_length = 300.0f;
+        frames(20);
+        ASSERT_EQ(app_state, state_options);
+        ASSERT_EQ(menu.pending_window_mode, 0);
+
+        k.change();
+        EXPECT_EQ(fullscreen, 1);
+        EXPECT_EQ(menu.pending_window_mode, 1) << "the entry shows the mode the game is in";
+        int saves = services.saves;
+        k.leave();
+        EXPECT_EQ(fullscreen, k.kept);
+        EXPECT_EQ(services.window_full, k.kept != 0);
+        EXPECT_EQ(services.window_modes, k.window_modes);
+        EXPECT_EQ(services.saves, saves + 1) << "the settings are saved with the mode kept";
+    }
 }
 
 TEST_F(Screens, KeyConfigSwapsClashingButtons) {

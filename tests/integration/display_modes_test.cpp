@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/config_file.h"
 #include "app/display_rules.h"
+#include "app/screen_state.h"
 #include "sdk/display.h"
 #include "sdk/display_internal.h"
 #include "tests/common/scratch_dir.h"
@@ -42,9 +43,14 @@ std::function<void()> drag_to(int width, int height) {
 }
 
 void press_f11() { keys::tap(keys::f11); }
+std::function<void()> press(keys::Key k) {
+    return [=] { keys::tap(k); };
+}
+void nothing() {}
 
 // What the display shows once a step has settled.
 struct Seen {
+    int32_t state = 0;  // the screen
     uint8_t fullscreen = 0;
     sdk::Size window, config;
     sdk::Size drawing_area;                            // what the window really has
@@ -74,6 +80,7 @@ std::vector<Seen> run_steps(const std::vector<std::function<void()>>& steps) {
         if (frame % 30 != 0) return;
         if (frame > 30) {
             Seen s;
+            s.state = app_state;
             s.fullscreen = fullscreen;
             s.window = window_size;
             s.config = config_window_size;
@@ -146,6 +153,42 @@ TEST(Display_Modes, ResizesAndF11KeepThePictureAndTheClipOnTheWholeWindow) {
     EXPECT_EQ(config[4], 0);
     EXPECT_EQ(config[5] | (config[6] << 8), 640);
     EXPECT_EQ(config[9] | (config[10] << 8), 480);
+}
+
+// F11 counts in every screen; in the options it is the mode they keep when
+// they are left, not one they put back.
+TEST(Display_Modes, F11InTheOptionsIsKeptOnLeavingThem) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int32_t state;  // the screen once the step has settled
+        uint8_t fullscreen;
+    };
+    // A first run: the language choice opens the main menu on its second
+    // entry, and the options are the third.
+    const std::vector<Step> steps = {
+        {"language chosen", press(keys::z), state_main_menu, 0},
+        {"down to the options", press(keys::down), state_main_menu, 0},
+        {"options chosen: the entry blinks", press(keys::z), state_main_menu, 0},
+        {"the options fade in", nothing, state_options, 0},
+        {"F11", press_f11, state_options, 1},
+        {"Esc to the back entry", press(keys::escape), state_options, 1},
+        {"Esc", press(keys::escape), state_options, 1},
+        {"the back entry blinks, and the options are left", nothing, state_main_menu, 1},
+    };
+    std::vector<std::function<void()>> acts;
+    for (const Step& s : steps) acts.push_back(s.act);
+    Scratch_Dir dir;
+    std::vector<Seen> seen = run_steps(acts);
+    ASSERT_EQ(seen.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        EXPECT_EQ(seen[i].state, steps[i].state);
+        EXPECT_EQ(seen[i].fullscreen, steps[i].fullscreen);
+    }
+    std::vector<uint8_t> config = Scratch_Dir::read("config.dat");
+    ASSERT_EQ(config.size(), 33u);
+    EXPECT_EQ(config[4], 1) << "the full screen is saved";
 }
 
 // Window systems of other kinds, stood in for in front of the offscreen
