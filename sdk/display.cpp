@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "sdk/core/exception.h"
 #include "sdk/display_internal.h"
@@ -14,7 +16,33 @@
 namespace sdk {
 
 namespace {
+
 int setups = 0;
+bool display_reached = false;
+
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// The video drivers of the display servers the environment names, in SDL's
+// own order: X11 (DISPLAY), then Wayland (WAYLAND_DISPLAY, or a socket
+// handed over in WAYLAND_SOCKET). A Wayland display named by a relative
+// name lies in XDG_RUNTIME_DIR, and without one it cannot be reached.
+// Empty where nothing is named: SDL would otherwise probe the default
+// Wayland socket (and say so on stderr), the console's own graphics, and
+// then fall back on a driver that shows nothing.
+std::string named_video_drivers() {
+    std::string drivers;
+    if (named("DISPLAY")) drivers = "x11";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool wayland_reachable =
+        named("WAYLAND_SOCKET") ||
+        (wayland && *wayland && (*wayland == '/' || named("XDG_RUNTIME_DIR")));
+    if (wayland_reachable) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
 }  // namespace
 
 Display_Setup::Display_Setup() {
@@ -28,9 +56,25 @@ Display_Setup::Display_Setup() {
     // The signals that end the session are watched here (session_end.h):
     // SDL's own handlers would take SIGINT and SIGTERM but not SIGHUP.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A driver asked for by name (the tests' offscreen one) is SDL's to
+    // find; else only the display servers the environment names are tried.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = asked && *asked;
+    if (!driver_asked) {
+        const std::string drivers = named_video_drivers();
+        if (drivers.empty()) {
+            --setups;
+            throw Exception(no_display_message);
+        }
+        // Over an empty SDL_VIDEODRIVER too; SDL_Quit clears it again.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
-        throw Exception("Unable to start the display: " + std::string(SDL_GetError()));
+        // A server named but not there (a stale DISPLAY) is no display all
+        // the same.
+        throw Exception(driver_asked ? "Unable to start the display: " + std::string(SDL_GetError())
+                                     : std::string(no_display_message));
     }
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
@@ -47,6 +91,9 @@ Display_Setup::Display_Setup() {
     // it draws only through a property of the window.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) detail::open_joystick(i);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    display_reached =
+        driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     detail::watch_session_end();
 }
 
@@ -64,11 +111,6 @@ Display_Setup::~Display_Setup() {
 
 bool Display_Setup::is_active() { return setups > 0; }
 
-bool Display_Setup::fell_back_to_no_display() {
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked && *asked) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
+bool Display_Setup::reached_a_display() { return display_reached; }
 
 }  // namespace sdk

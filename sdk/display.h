@@ -8,9 +8,18 @@
 
 namespace sdk {
 
+// What the game says, and throws, where no display server could be reached.
+inline constexpr const char* no_display_message =
+    "Unable to start the display: no display is available (set DISPLAY or WAYLAND_DISPLAY, or "
+    "SDL_VIDEODRIVER=offscreen to run without showing anything)";
+
 class Display_Setup {
 public:
-    // Throws "Unable to start the display: <reason>".
+    // Throws "Unable to start the display: <reason>". Unless SDL_VIDEODRIVER
+    // names a driver, only the display servers that DISPLAY and
+    // WAYLAND_DISPLAY name are tried, and where none is reached it throws
+    // no_display_message: a window nobody can see would leave the game
+    // running unseen until killed.
     Display_Setup();
     ~Display_Setup();
     Display_Setup(const Display_Setup&) = delete;
@@ -19,10 +28,10 @@ public:
     // Whether a Display_Setup is alive.
     static bool is_active();
 
-    // Whether SDL, finding no display server, fell back by itself on a video
-    // driver that shows nothing ("offscreen" or "dummy"). False when
-    // SDL_VIDEODRIVER chose the driver, as it does for headless runs.
-    static bool fell_back_to_no_display();
+    // Whether a Display_Setup of this process has reached a display server
+    // a player looks at (not the "offscreen" or "dummy" drivers); it stays
+    // so once the setup has gone.
+    static bool reached_a_display();
 };
 
 }  // namespace sdk

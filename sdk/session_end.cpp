@@ -28,8 +28,10 @@ constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous_actions[std::size(watched_signals)];
 struct sigaction previous_pipe_action;
 bool watching = false;
-// The watch stays until the process ends, whatever ended the game.
+// The watch stays until the process ends, whatever ended the game, and the
+// code the process then ends with.
 bool kept_until_exit = false;
+int exit_code_at_end = 0;
 // The line saying why has been taken.
 bool reason_taken = false;
 
@@ -42,9 +44,8 @@ std::string lost_display;
 
 bool session_has_ended() { return noted_signal != 0 || !lost_display.empty(); }
 
-std::string display_lost_reason(const char* name) {
-    return std::string("The game ends: the connection to the display ") +
-           (name && *name ? name : "(unnamed)") + " was lost";
+std::string display_lost_reason(const std::string& name) {
+    return "The game ends: the connection to the display " + name + " was lost";
 }
 
 void note_signal(int signal) {
@@ -61,29 +62,39 @@ bool x_handler_installed = false;
 
 // Xlib calls this from inside the call that found the connection gone; it
 // must not return there, and nothing may be asked of the display any more.
-// The display's name is a field of the Display, not a request. Without last
-// words (no game running) Xlib's own handling stays.
+// The display's name is a field of the Display, not a request. Outside a
+// game (no last words, the game not yet ended) Xlib's own handling stays.
 int on_display_lost(Display* display) {
-    if (!last_words) return previous_x_handler(display);
-    try {
-        last_words();
-    } catch (...) {
-        // The words are the last: there is nothing left to report them to.
+    if (!last_words && !kept_until_exit && !session_has_ended()) return previous_x_handler(display);
+    if (last_words) {
+        try {
+            last_words();
+        } catch (...) {
+            // The words are the last: there is nothing left to report them to.
+        }
+    }
+    // The first cause is the one named: a signal that came before.
+    if (noted_signal == 0) {
+        const char* name = XDisplayString(display);
+        lost_display = name && *name ? name : "(unnamed)";
     }
     // Said after the save: the session that ended may have taken the
-    // reader of stderr (a pipe) with it, and then the line goes nowhere.
-    std::fprintf(stderr, "%s\n", display_lost_reason(XDisplayString(display)).c_str());
+    // reader of stderr (a pipe) with it, and then the line goes nowhere. A
+    // game that failed has said its line already.
+    if (exit_code_at_end == 0)
+        if (std::string why = take_session_end_reason(); !why.empty())
+            std::fprintf(stderr, "%s\n", why.c_str());
     std::fflush(nullptr);
     // exit() would run the destructors of the globals and the libraries'
     // exit handlers, which may talk to the display that is gone.
-    ::_exit(0);
+    ::_exit(exit_code_at_end);
 }
 
 #endif
 
 // One line saying why the session ended the game, or empty.
 std::string session_end_reason() {
-    if (!lost_display.empty()) return display_lost_reason(lost_display.c_str());
+    if (!lost_display.empty()) return display_lost_reason(lost_display);
     const int signal = noted_signal;
     switch (signal) {
         case 0:
@@ -110,7 +121,10 @@ std::string take_session_end_reason() {
     return why;
 }
 
-void keep_watching_until_exit() { kept_until_exit = true; }
+void keep_watching_until_exit(int exit_code) {
+    kept_until_exit = true;
+    exit_code_at_end = exit_code;
+}
 
 Last_Words::Last_Words(void (*save)()) { last_words = save; }
 Last_Words::~Last_Words() { last_words = nullptr; }
@@ -170,6 +184,20 @@ void stop_watching_session_end() {
     sigaction(SIGPIPE, &previous_pipe_action, nullptr);
 }
 
+void forget_session_watch() {
+    if (watching) {
+        for (size_t i = 0; i < std::size(watched_signals); ++i)
+            sigaction(watched_signals[i], &previous_actions[i], nullptr);
+        sigaction(SIGPIPE, &previous_pipe_action, nullptr);
+    }
+#if defined(MIREL_X11)
+    if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);
+    x_handler_installed = false;
+#endif
+    watching = kept_until_exit = false;
+    last_words = nullptr;
+}
+
 void on_quit_event() {
 #if defined(MIREL_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
     for (Window::Impl* w : live_windows()) {
@@ -179,6 +207,8 @@ void on_quit_event() {
         if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
             wl_display_get_error(info.info.wl.display) == 0)
             continue;
+        // The first cause is the one named: a signal that came before.
+        if (noted_signal != 0) return;
         const char* name = std::getenv("WAYLAND_DISPLAY");
         lost_display = name && *name ? name : "wayland-0";
         return;

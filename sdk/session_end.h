@@ -5,26 +5,33 @@
 // the desktop session logged out). Either way the game saves what a
 // player's quit saves.
 //
-// The display setup (sdk::Display_Setup) watches for both while it lives,
-// and once either has ended the game, until the process ends: a signal that
-// follows (a second Ctrl+C, the rest of a log-out) in the shutdown changes
-// nothing. The game's own display keeps the watch until the process ends
-// however the game ended, so a signal in the shutdown after a player's quit
-// changes nothing either. A signal is only noted (async-signal-safely), the first one only;
-// the main loop asks for it once a frame and ends as at the player's quit.
-// A signal that was ignored when the watch began (`nohup`) stays ignored.
-// Any other signal keeps its default: SIGQUIT (its core dump is the point of
-// it), a fault's (SIGSEGV, SIGABRT, ...), SIGKILL, and those nobody sends to
-// end a game (SIGUSR1, SIGALRM, ...). A lost X display cannot wait for
-// the next frame: Xlib ends the process from inside the call that found the
-// loss. So the last words given here (file I/O only: no display call can be
-// made any more) run there instead, then one line on stderr says why, and
-// the process ends with exit code 0, as after a signal. Under Wayland SDL
-// reports a lost compositor as a quit event, which closes the windows as the
-// player would; the connection's error, read then, says it was no player's
-// quit. SIGPIPE is ignored while the watch lives: a reader of stderr or a
-// display socket gone with the session makes a write fail, not the game end
-// before it has saved.
+// The display setup (sdk::Display_Setup) watches for both while it lives.
+// Once either has ended the game, the watch stays until the process ends:
+// a signal that follows (a second Ctrl+C, the rest of a log-out) in the
+// shutdown changes nothing. The game's own entry keeps the watch until the
+// process ends however the game ends (keep_watching_until_exit): after the
+// player's quit, and after an error, whose box a signal then closes
+// (sdk/message_box.h). A signal is only noted (async-signal-safely), the
+// first one only; the main loop asks for it once a frame and ends as at the
+// player's quit. A signal that was ignored when the watch began (`nohup`)
+// stays ignored. Any other signal keeps its default: SIGQUIT (its core dump
+// is the point of it), a fault's (SIGSEGV, SIGABRT, ...), SIGKILL, and those
+// nobody sends to end a game (SIGUSR1, SIGALRM, ...).
+//
+// A lost X display cannot wait for the next frame: Xlib ends the process
+// from inside the call that found the loss, at any moment, the shutdown
+// included (a log-out sends SIGHUP and takes the server down at once). So
+// it is ended here instead: the last words given (file I/O only: no
+// display call can be made any more) run while the game is running, then
+// the one line says why, unless one has been said already (the first
+// signal's, or the error's of a game that failed), and the process ends
+// with the game's exit code: 0, or the one the game ended with. Under
+// Wayland SDL reports a lost compositor as a quit event, which closes the
+// windows as the player would; the connection's error, read then, says it
+// was no player's quit, and once the game has ended nothing more is asked
+// of the compositor that could end the process. SIGPIPE is ignored while
+// the watch lives: a reader of stderr or a display socket gone with the
+// session makes a write fail, not the game end before it has saved.
 #pragma once
 
 #include <string>
@@ -42,10 +49,13 @@ int end_signal();
 // after the player's quit, is told then.
 std::string take_session_end_reason();
 
-// For the game's own display: once the game ends in any way, the process is
-// on its way out, and the watch stays until it is gone, so that a signal in
-// the rest of the shutdown is noted and changes nothing.
-void keep_watching_until_exit();
+// For the game's own entry, from the moment its display is set up: the
+// watch stays until the process is gone, so that a signal in the shutdown
+// is noted and changes nothing, and a display lost once the game has ended
+// (no last words any more) ends the process with `exit_code`; where that is
+// not 0, the game has said the line of its failure, and nothing more is
+// said. Asked again, the last exit code holds.
+void keep_watching_until_exit(int exit_code = 0);
 
 // While one lives, a lost display runs `save` (which must make no display
 // call) before the process ends. Not nested.
@@ -61,6 +71,9 @@ namespace detail {
 // Started right after SDL's video is, and stopped before it is.
 void watch_session_end();
 void stop_watching_session_end();
+// In a child process of the game's: the signals and a lost display are
+// handled as before the watch began.
+void forget_session_watch();
 // SDL's quit event has come: under Wayland, it may be the connection's loss.
 void on_quit_event();
 }  // namespace detail

@@ -1,10 +1,16 @@
 // The executable's entry: a failure that escapes start-up is reported on
 // stderr as one "Exception caught: " line naming what is missing, and the
 // program ends with -1 at once (no console waits for a key); without a
-// display it stops at once; asked to, it ends by itself at the title.
+// display it stops at once, saying only that, and shows no box; on a
+// display it shows the error in a box, which a signal closes; asked to, it
+// ends by itself at the title. Google Test first: Xlib's macros (None,
+// Bool, ...) would break its own.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +20,9 @@
 
 #include "child_process.h"
 #include "x_server.h"
+// After x_server.h, which brings Xlib in after Google Test.
+#include <X11/Xutil.h>
+
 #include "tests/common/scratch_dir.h"
 
 namespace {
@@ -43,11 +52,23 @@ TEST(Entry, MissingArchiveEndsWithOneClearLine) {
 // hang here instead: the error box shows only on a real desktop display.
 // The headless drivers serve those who ask for them; where SDL would fall
 // back on one by itself, for want of a display server, the game would run
-// unseen, so it stops there saying so.
+// unseen, so it stops there saying so. Its line is all it says: nothing
+// probes a display the environment does not name (the Wayland library
+// would say that XDG_RUNTIME_DIR is not set), and no box is tried where no
+// display was reached (SDL would ask zenity, found here on PATH, which
+// would say it cannot open the display, or show the box on a server that
+// came up after the game gave up).
 TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
     using namespace integration_test;
     Scratch_Dir dir;
     std::ofstream("mirel.res") << "this is not a zip archive\n";
+    const std::filesystem::path asked = dir.path() / "zenity-was-asked";
+    std::filesystem::create_directory(dir.path() / "bin");
+    const std::filesystem::path zenity = dir.path() / "bin" / "zenity";
+    std::ofstream(zenity) << "#!/bin/sh\ntouch '" << asked.string()
+                          << "'\necho 'Gtk-WARNING **: cannot open display' >&2\nexit 1\n";
+    std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+    const std::string path = (dir.path() / "bin").string() + ":" + std::getenv("PATH");
     const std::string bad_archive = "Exception caught: Unable to open archive: mirel.res";
     const std::string no_display =
         "Exception caught: Unable to start the display: no display is available";
@@ -65,18 +86,115 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
         {"no display at all",
          {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
          no_display},
-        {"a display server that is not there",
+        {"no display at all, and no XDG_RUNTIME_DIR",
+         {{"SDL_VIDEODRIVER", ""},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"XDG_RUNTIME_DIR", ""}},
+         no_display},
+        {"an X server that is not there (a stale DISPLAY)",
          {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", display_with_no_server()}, {"WAYLAND_DISPLAY", ""}},
+         no_display},
+        {"a Wayland socket that is not there",
+         {{"SDL_VIDEODRIVER", ""},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", "wayland-mirel-none"},
+          {"XDG_RUNTIME_DIR", dir.path().string()}},
+         no_display},
+        {"a Wayland display named, and no XDG_RUNTIME_DIR to find it in",
+         {{"SDL_VIDEODRIVER", ""},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", "wayland-0"},
+          {"XDG_RUNTIME_DIR", ""}},
+         no_display},
+        {"neither server there",
+         {{"SDL_VIDEODRIVER", ""},
+          {"DISPLAY", display_with_no_server()},
+          {"WAYLAND_DISPLAY", "wayland-mirel-none"},
+          {"XDG_RUNTIME_DIR", dir.path().string()}},
          no_display},
     };
     for (const Case& c : cases) {
-        Child_Result r = run_child(built_program("mirel"), {}, environment_with(c.env),
+        std::map<std::string, std::string> env = c.env;
+        env["PATH"] = path;
+        Child_Result r = run_child(built_program("mirel"), {}, environment_with(env),
                                    dir.path().string(), std::chrono::seconds(30));
         ASSERT_TRUE(r.finished) << c.display << ": still running, waiting on something";
         EXPECT_EQ(r.exit_code, 255) << c.display;
-        EXPECT_NE(r.error_output.find(c.message), std::string::npos)
-            << c.display << ": " << r.error_output;
+        EXPECT_EQ(r.error_output.rfind(c.message, 0), 0u) << c.display << ": " << r.error_output;
+        EXPECT_EQ(std::count(r.error_output.begin(), r.error_output.end(), '\n'), 1)
+            << c.display << ": one line, and nothing else:\n"
+            << r.error_output;
+        EXPECT_FALSE(std::filesystem::exists(asked)) << c.display << ": a box was tried";
+        std::filesystem::remove(asked);
     }
+}
+
+// A viewable window titled "Mirel" at any depth under `w`, whatever the
+// encoding of its title (SDL's box sets it as UTF-8, which XFetchName does
+// not read).
+bool box_shown(Display* d, ::Window w) {
+    XTextProperty name{};
+    XWindowAttributes a;
+    if (XGetWMName(d, w, &name) && name.value) {
+        const bool titled =
+            std::string(reinterpret_cast<char*>(name.value), name.nitems) == "Mirel";
+        XFree(name.value);
+        if (titled && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return true;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = box_shown(d, children[i]);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+// On a display the game reached, its error shows in a box too, which waits
+// for the player; a signal asking the game to end closes it, and the game
+// ends as at any signal: saying why in one more line. It had failed, so its
+// exit code stays -1.
+TEST(Entry, ASignalClosesTheErrorBox) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(1024, 768, dir.path());
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    std::ofstream("mirel.res") << "this is not a zip archive\n";
+    const std::filesystem::path errors = dir.path() / "mirel.txt";
+    Background_Program game(
+        built_program("mirel"), {},
+        environment_with(
+            {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
+        dir.path().string(), errors.string());
+    // The game's own window shows before the archive is read, and goes
+    // before the box is made, in a child process of the game's.
+    const std::string children =
+        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
+    const bool shown = wait_until(
+        [&] {
+            return !file_text(children).empty() &&
+                   box_shown(server.display(), DefaultRootWindow(server.display()));
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(shown) << "no box titled Mirel showed; the game said:\n" << file_text(errors);
+    ASSERT_TRUE(game.running()) << "the game did not wait for the box";
+    ::kill(game.pid(), SIGTERM);
+    int status = 0;
+    const bool ended =
+        wait_until([&] { return ::waitpid(game.pid(), &status, WNOHANG) == game.pid(); },
+                   std::chrono::seconds(30));
+    ASSERT_TRUE(ended) << "the box kept the game from ending; it said:\n" << file_text(errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+    const std::string said = file_text(errors);
+    EXPECT_EQ(said.rfind("Exception caught: Unable to open archive: mirel.res", 0), 0u) << said;
+    EXPECT_NE(said.find("\nThe game ends: it was asked to (SIGTERM)\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_TRUE(wait_until(
+        [&] { return !box_shown(server.display(), DefaultRootWindow(server.display())); },
+        std::chrono::seconds(10)))
+        << "the box stayed up after the game ended";
 }
 
 // Asked to, the game ends by itself, as the player would quit, once its first

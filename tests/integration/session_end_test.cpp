@@ -12,7 +12,9 @@
 // just before the game is ended. In three, the session goes on asking: SIGTERM, SIGINT and SIGHUP
 // in turn, one a millisecond, from the first signal (or the display's end) until the game has
 // ended, and one more in the game's process as its last act, where main's return and the exit
-// handlers would be; none of them may change the exit code, the line, or what was saved. Google
+// handlers would be; none of them may change the exit code, the line, or what was saved. In four,
+// the session logs out: SIGHUP, and the display ends a few milliseconds later, while the game
+// ends; in one more the player quits and the X server ends as the game shuts down. Google
 // Test first: Xlib's macros (None, Bool, ...) would break its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -32,12 +34,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
 #include "app/config_file.h"
+#include "app/game_entry.h"
 #include "app/screen_state.h"
-#include "sdk/display.h"
 #include "tests/common/scratch_dir.h"
 #include "tests/integration/key_events.h"
 #include "wayland_compositor.h"
@@ -63,7 +66,14 @@ struct Row {
     const char* said;  // in the line on stderr
     bool reader_ends = false;
     bool more_signals = false;  // follow the end until the game has ended
+    // After the signal (or the player's quit), the display ends this many
+    // milliseconds later.
+    int display_ends_after_ms = -1;
 };
+
+// The player quits by the menu once done; what the row then ends is the
+// display, as the game shuts down.
+constexpr int player_quits = -1;
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
@@ -95,6 +105,18 @@ const Row rows[] = {
     // is the one its line names.
     {"OptionsThenCompositorEndsAndSignalsFollow", Player_Did::changed_options, Video::wayland,
      display_ends, "", false, true},
+    // A log-out: the session's SIGHUP, and its display server gone at once.
+    {"OptionsThenSighupAndTheXServerEndsAtOnce", Player_Did::changed_options, Video::x11, SIGHUP,
+     "(SIGHUP)", false, false, 0},
+    {"OptionsThenSighupAndTheXServerEnds5msLater", Player_Did::changed_options, Video::x11, SIGHUP,
+     "(SIGHUP)", false, false, 5},
+    {"BestScoreThenSighupAndTheXServerEnds20msLater", Player_Did::reached_best_score, Video::x11,
+     SIGHUP, "(SIGHUP)", false, false, 20},
+    {"OptionsThenSighupAndTheCompositorEnds5msLater", Player_Did::changed_options, Video::wayland,
+     SIGHUP, "(SIGHUP)", false, false, 5},
+    // The display may end before the game has or after: its line at most.
+    {"OptionsThenQuitAndTheXServerEnds", Player_Did::changed_options, Video::x11, player_quits,
+     "the connection to the display", false, false, 0},
 };
 
 constexpr int asking_signals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -116,13 +138,15 @@ void write_starting_settings() {
 struct Script {
     Player_Did did;
     int ready;
+    bool quit_when_done = false;
     int frame = 0, in_state = 0, game_frames = 0;
     int32_t last_state = -1;
     bool paused = false, told = false;
 
-    void tell() {
+    void tell(Application& a) {
         if (told) return;
         told = true;
+        if (quit_when_done) a.quit = true;
         uint32_t best = hi_score;
         if (::write(ready, &best, sizeof best) != static_cast<ssize_t>(sizeof best)) ::_exit(4);
     }
@@ -153,10 +177,10 @@ struct Script {
                 else if (language != 1)
                     keys::tap(a.menu.cursor != 4 ? keys::down : keys::right);
                 else
-                    tell();
+                    tell(a);
                 break;
             case state_pause:
-                if (paused) tell();
+                if (paused) tell(a);
                 break;
             default:
                 break;
@@ -202,16 +226,8 @@ pid_t start_game(const Row& row, const std::string& display, const std::string& 
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    int code = 3;
-    try {
-        sdk::Display_Setup setup;
-        Script script{row.did, ready};
-        Application app;
-        app.frame_hook = [&script](Application& a) { script(a); };
-        code = app.start({});
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Exception caught: %s\n", e.what());
-    }
+    Script script{row.did, ready, row.end == player_quits};
+    const int code = run_game({}, [&script](Application& a) { script(a); });
     // Past the display's teardown, where main returns and the exit
     // handlers and the destructors of the globals run.
     if (row.more_signals)
@@ -317,15 +333,23 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
         FAIL() << "the game ended or stalled before the player was done:\n" << file_text(errors);
     }
 
-    if (row.end == display_ends && compositor)
-        compositor->end();  // asked to end, as at a log-out, and waited for
-    else if (row.end == display_ends)
-        server.reset();
-    else
+    auto end_display = [&] {
+        if (compositor)
+            compositor->end();  // asked to end, as at a log-out, and waited for
+        else
+            server.reset();
+    };
+    if (row.end == display_ends)
+        end_display();
+    else if (row.end != player_quits)
         ::kill(game, row.end);
+    if (row.display_ends_after_ms >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(row.display_ends_after_ms));
+        end_display();
+    }
     // The rest follow once the game has taken the first: two signals pending
     // at once may be taken in either order.
-    if (row.more_signals && row.end != display_ends)
+    if (row.more_signals && row.end > 0)
         wait_until([&] { return !pending(game, row.end); }, 60s, 1ms);
     std::optional<int> status = wait_for_end(game, 60s, row.more_signals);
     const std::string said = file_text(errors);
@@ -348,9 +372,22 @@ TEST_P(Session_End, WhatThePlayerSetIsSaved) {
     if (row.reader_ends) return;  // what it said went nowhere
 
     std::vector<std::string> why = lines_starting(said, "The game ends: ");
+    if (row.end == player_quits && why.empty()) {
+        EXPECT_EQ(said, "") << "the game ended before its display, and said nothing";
+        return;
+    }
     ASSERT_EQ(why.size(), 1u) << "one line says why the game ended; the game said:\n" << said;
     EXPECT_NE(why[0].find(row.said), std::string::npos) << why[0];
-    EXPECT_TRUE(lines_starting(said, "XIO").empty()) << "Xlib's own line:\n" << said;
+    // Nothing else: no line of Xlib's or of the Wayland library's. Under
+    // Wayland, libdecor says at the start that it has no plugin to draw a
+    // title bar with; that is the machine's, not the end's.
+    std::string rest;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Couldn't open plugin directory", 0) != 0 &&
+            line.rfind("No plugins found, falling back on no decorations", 0) != 0)
+            rest += line + "\n";
+    EXPECT_EQ(rest, why[0] + "\n") << "the game said more than its line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Session_End, testing::ValuesIn(rows),
