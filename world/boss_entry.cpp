@@ -269,12 +269,15 @@ Entry_Judgement judge_entry(const Enemy_Path_Boss& path, const Enemy& start, flo
         return j;
     }
 
-    // x moves by the heading's slope times y's exact moves, each rounded to
-    // x's spacing. Where the lateness passes the line, it is the whole way.
-    // Otherwise the steps come down over the stretch above the brake (whose
-    // steps round alike) and the rest, the last one past the line; the first
-    // two, within those stretches, can move more than the stretches count
-    // only where a steady step moves less than it rounds to.
+    // x moves by the heading's slope times y's exact moves, each step's move
+    // rounded to x's spacing where it lands. Where the lateness passes the
+    // line, it is the whole way. Otherwise x is walked binade by binade over
+    // y's exact moves above the brake and then in it, the last step's past
+    // the line among them: each binade counts them at the most that a frame
+    // of 16 or 17 ms there (in the brake, one no slower than `slowest`)
+    // rounds its move up by. The first two steps' y moves are among those,
+    // and can be more than the stretches count where a steady step moves y
+    // less than it rounds to: `early_extra` adds that.
     const double y_spacing = spacing_at(std::max(std::fabs(y0), line + step_most));
     const double early =
         std::min(first_move, line - y0 + y_spacing) + std::min(step_most, line - y0 + y_spacing);
@@ -293,13 +296,45 @@ Entry_Judgement judge_entry(const Enemy_Path_Boss& path, const Enemy& start, flo
         return least_x_move >= u / 2.0 ? 1.0 + u / (2.0 * least_x_move) : 2.0;
     };
     const double x_step_most = slope * step_most;
+    // The lateness and the run's first frame are no such frames: each
+    // rounds x on its own, to its whole exact move give or take half a
+    // spacing where it lands, where a steady frame's move may round to less
+    // or to nothing. So the walk, counting their moves with the others', may
+    // fall short on each by the least factor's deficit of its most move and
+    // that half spacing, over every binade they may reach; one too short to
+    // move x in any of them moves it not at all. The walk starts that much
+    // further on, and, as that may take it past a binade's end they reach,
+    // with the allowance it gives the step that crosses one.
+    const double x_lateness = slope * first_move;
+    const double x_first_frame =
+        event_time < static_cast<float>(longest_game_step) ? x_step_most : 0.0;
+    auto past_early_steps = [&](double x) {
+        const double moved = x_lateness + x_first_frame + x_step_most;
+        const double end = x + moved;
+        double least_up = 1.0, finest = infinite;
+        bool crosses = false;
+        for (double pos = x; pos < end;) {
+            const double cut = next_cut(pos);
+            const double u = spacing_between(pos, std::min(end, cut));
+            least_up = std::min(least_up, steady_up(u));
+            finest = std::min(finest, u);
+            crosses = crosses || cut < end;
+            pos = cut;
+        }
+        const double coarsest = spacing_at(std::fabs(x) + 2.0 * moved);
+        double on = 0.0;
+        for (double most_move : {x_lateness, x_first_frame})
+            if (most_move >= finest / 2.0) on += (1.0 - least_up) * most_move + coarsest / 2.0;
+        if (crosses) on += (1.0 - least_up) * x_step_most + coarsest;
+        return x + on;
+    };
     reach_x([&](double x) {
         double far = x;
         if (first_reach > line) {
             const double move = slope * first_move;
             far = x + move + spacing_at(std::fabs(x) + 2.0 * move);
         }
-        x = walk_x(x, slope * cruise.exact, x_step_most, steady_up);
+        x = walk_x(past_early_steps(x), slope * cruise.exact, x_step_most, steady_up);
         x = walk_x(x, slope * (braked.exact + past_most + early_extra), x_step_most,
                    brakes ? std::function<double(double)>(braked_up) : steady_up);
         return std::max(far, x);

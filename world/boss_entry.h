@@ -13,12 +13,14 @@
 //
 // The entry goes one way along its heading: down, up or nowhere. Going down,
 // the brake can speed the boss up only in the first two of those steps
-// (where they are 1 to 9 ms), never in 16 or 17 ms ones, so how fast it can
-// be when it passes its line, and so how far past it it can go in that last
-// step, is bounded; x then moves by the heading's slope times the way down,
-// give or take the rounding of each step, which the judgement counts binade
-// by binade of y. That makes the judgement a closed form: its cost does not
-// grow with the length of the entry.
+// (where they last at least 1 ms and less than 10), never in 16 or 17 ms
+// ones, so how fast it can be when it passes its line, and so how far past
+// it it can go in that last step, is bounded. x then moves by the heading's
+// slope times the way down, give or take the rounding of each step: the
+// judgement walks y and then x binade by binade, counting the frames of 16
+// and 17 ms by the most they round up by there, and the first two steps,
+// which round on their own, by their whole moves. That makes the judgement
+// a closed form: its cost does not grow with the length of the entry.
 #pragma once
 
 #include "world/enemy.h"

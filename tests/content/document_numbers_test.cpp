@@ -288,7 +288,7 @@ TEST(Document_Numbers, BossMovesThatCannotArriveAreRefusedNamingTheValue) {
         {"levels.xml", boss, 5, "1e30",
          at +
              "'params' speed 1e30 px/s at heading 90 can take the boss as far as x "
-             "-1.4861906e+21 on its way to " +
+             "-1.486191e+21 on its way to " +
              line + " (" + late + ")" + sent},
         // Phases.
         {"levels.xml", std::string(phase1) + "start_position", -1, "65536;100",

@@ -30,7 +30,8 @@ std::string enemy_event(float time, const std::string& params = "100;0;90;90;60;
 }
 
 std::string boss_event(float time, int phases, const std::string& card = "card_a", int written = -1,
-                       const std::string& params = "160;-40;90;90;120;120;24;0;1000;0;0") {
+                       const std::string& params = "160;-40;90;90;120;120;24;0;1000;0;0",
+                       const std::string& start_speed = "150") {
     std::string e = "<event time=\"" + std::to_string(time) + "\" name=\"boss\"><params>" + params +
                     "</params>"
                     "<path>enemy_boss0</path><render>enemy_boss1</render><shots>" +
@@ -40,8 +41,8 @@ std::string boss_event(float time, int phases, const std::string& card = "card_a
         e += "<spellcard" + std::to_string(i) + "><spell>" + card +
              "</spell><nonspell>card_a</nonspell><hp_nonspell>" + std::to_string(100 * i) +
              "</hp_nonspell><hp_spell>200</hp_spell><price>1000</price>"
-             "<start_position>100;120</start_position><start_speed>150</"
-             "start_speed><start_wait>100</start_wait></spellcard" +
+             "<start_position>100;120</start_position><start_speed>" +
+             start_speed + "</start_speed><start_wait>100</start_wait></spellcard" +
              std::to_string(i) + ">";
     return e + "</event>";
 }
@@ -243,8 +244,9 @@ TEST_F(Level_Test, LateBossPastItsStopLineGoesOnToItsFight) {
 // moves by the whole frame, then frames of 16 and 17 ms, steady, at 60 a
 // second and in random mixes. A dialog that starts with the boss holds it
 // for that first frame, lateness and all. An entry that loads arrives on its
-// stop line in every one of them and never goes where no boss may be sent;
-// one that is refused misses its line in one of them, or goes there.
+// stop line in every one of them, never goes where no boss may be sent and
+// stays within the x the loader judged it can reach; one that is refused
+// misses its line in one of them, or goes there.
 class Boss_Entries : public Level_Test {
 protected:
     enum class End { arrives, misses, away };
@@ -312,7 +314,8 @@ protected:
 
     // Plays the loaded level's boss in `frames` until its entry is over or
     // sure never to be: it went up, or steady frames left it as it was.
-    End play(const Frames& frames, std::string& where) {
+    // `x_least` and `x_most` take the x the boss reached on the way.
+    End play(const Frames& frames, std::string& where, float& x_least, float& x_most) {
         clear_enemies();
         event_clock = 0.0f;
         next_event = 0;
@@ -335,6 +338,8 @@ protected:
             dialog_active = 0;  // the dialog, if any, ends after a frame
             EnemyBoss* b = active_boss();
             if (!b) continue;
+            x_least = before ? std::min(x_least, b->x) : b->x;
+            x_most = before ? std::max(x_most, b->x) : b->x;
             auto ends = [&](End end) {
                 where = "x " + sdk::float_to_text(b->x) + ", y " + sdk::float_to_text(b->y) +
                         " after " + std::to_string(n + 1) + " frames";
@@ -389,15 +394,26 @@ protected:
                                   " heading " + sdk::float_to_text(heading) + " speed " +
                                   sdk::float_to_text(speed) + " px/s";
         const std::string refusal = load_entry(time, x, y, heading, speed);
+        const Level_Event& ev = level_events[1];
+        const Entry_Judgement judged = judge_entry(
+            *static_cast<const Enemy_Path_Boss*>(ev.path_strategy), event_template(ev), ev.time);
         std::string where;
         for (const Frames& frames : all_frames()) {
-            const End end = play(frames, where);
-            if (refusal.empty())
+            float x_least = 0.0f, x_most = 0.0f;
+            const End end = play(frames, where, x_least, x_most);
+            if (refusal.empty()) {
                 EXPECT_EQ(end, End::arrives)
                     << entry << ": loaded, but in frames " << frames.first << "/" << frames.kind
                     << (end == End::away ? " goes out of reach at " : " misses its line at ")
                     << where;
-            else if (end != End::arrives)
+                EXPECT_TRUE(judged.x_low <= x_least && x_most <= judged.x_high)
+                    << entry << ": loaded, but in frames " << frames.first << "/" << frames.kind
+                    << " reaches x " << sdk::float_to_text(x_least) << " to "
+                    << sdk::float_to_text(x_most) << ", outside the judged "
+                    << sdk::float_to_text(static_cast<float>(judged.x_low)) << " to "
+                    << sdk::float_to_text(static_cast<float>(judged.x_high)) << " (" << where
+                    << ")";
+            } else if (end != End::arrives)
                 return false;
         }
         if (!refusal.empty())
@@ -440,6 +456,85 @@ TEST_F(Boss_Entries, AtTheEdgesLoadExactlyWhenTheyArrive) {
     }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+// The first steps, the lateness and the run's first frame, each round x on
+// their own: where a steady frame's move rounds to nothing, x still moves
+// by what they move it, though the way down is the same.
+TEST_F(Boss_Entries, FirstStepsTakeXAsFarAsTheyMoveIt) {
+    struct Case {
+        float time, x, y, heading, speed;
+    };
+    const Case cases[] = {
+        {-1000.0f, 65503.9f, -40.0f, 89.7f, 20.0f},        // to x 65536.0078 in its first frame
+        {-3000000.0f, 65300.0f, -65000.0f, 89.7f, 20.0f},  // 314 px in its lateness
+    };
+    for (const Case& c : cases) EXPECT_FALSE(check(c.time, c.x, c.y, c.heading, c.speed));
+}
+
+// Entries as far out as the loader lets them go, from random starts near
+// either end of the x a boss may be sent to, made late by events timed
+// before the run: the furthest x that loads is found by halving, then
+// played.
+TEST_F(Boss_Entries, AsFarOutAsTheyLoadStayWithinReach) {
+    std::mt19937 random(20261213);
+    auto between = [&](double a, double b) {
+        return static_cast<float>(a + (b - a) * (random() / 4294967296.0));
+    };
+    int searched = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float side = random() % 2 == 0 ? 1.0f : -1.0f;
+        const float time = -std::exp(between(0.0, 15.0));
+        const float y = between(-3000.0, 160.0);
+        const float heading = random() % 4 == 0 ? between(10.0, 170.0) : between(87.0, 93.0);
+        const float speed = std::exp(between(std::log(10.0), std::log(3000.0)));
+        auto loads = [&](float x) { return load_entry(time, x, y, heading, speed).empty(); };
+        float in = side * between(55000.0, 65500.0), out = side * 66000.0f;
+        if (!loads(in)) continue;
+        while (std::nextafter(in, out) != out) {
+            const float mid = in + (out - in) / 2.0f;
+            (loads(mid) ? in : out) = mid;
+        }
+        EXPECT_TRUE(check(time, in, y, heading, speed));
+        ++searched;
+    }
+    EXPECT_GT(searched, 100);
+}
+
+// A phase's move is timed across the box of the places the boss goes, its
+// entry's judged end among them: an entry that ended outside that x would
+// make a move that the loader let through outlast the clock that times it.
+TEST_F(Boss_Entries, NoMoveFromTheEntryOutlastsItsClock) {
+    // 105 px along x in its lateness, then 16000 frames down at 0.32 px that
+    // each move x less than half its spacing there: the move to the phase's
+    // start at 0.0743 px/s takes 269243360 ms, at 0.08 px/s 250059776 ms.
+    const std::string entry = "20000;-65000;89.9;90;130;20;24;0;0;0;0";
+    struct Case {
+        const char* start_speed;
+        bool loads;
+    };
+    for (const Case& c : {Case{"0.0743", false}, Case{"0.08", true}}) {
+        try {
+            load(boss_event(-3000000.0f, 1, "card_a", -1, entry, c.start_speed));
+            EXPECT_TRUE(c.loads) << c.start_speed << " px/s loaded";
+        } catch (const sdk::Exception& e) {
+            EXPECT_FALSE(c.loads) << e.what();
+            EXPECT_NE(std::string(e.what()).find("'start_speed' " + std::string(c.start_speed)),
+                      std::string::npos)
+                << e.what();
+            continue;
+        }
+        for (const Frames& frames : {Frames{0.0f, 0}, Frames{17.0f, 1}, Frames{9.0f, greedy}}) {
+            std::string where;
+            float x_least = 0.0f, x_most = 0.0f;
+            ASSERT_EQ(play(frames, where, x_least, x_most), End::arrives) << where;
+            update_enemies(16.0f);
+            const EnemyBoss* b = active_boss();
+            ASSERT_NE(b, nullptr);
+            EXPECT_LT(b->phase_offset, boss_longest_time)
+                << c.start_speed << " px/s from " << where;
+        }
+    }
 }
 
 // The shortest lateness, of an event a fraction of a ms before the frame
