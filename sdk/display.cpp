@@ -71,6 +71,8 @@ Display_Setup::Display_Setup() {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
+        // A later setup in this process reads SDL_VIDEODRIVER afresh.
+        if (!driver_asked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         // A server named but not there (a stale DISPLAY) is no display all
         // the same.
         throw Exception(driver_asked ? "Unable to start the display: " + std::string(SDL_GetError())
