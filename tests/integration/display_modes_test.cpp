@@ -161,20 +161,24 @@ TEST(Display_Modes, F11InTheOptionsIsKeptOnLeavingThem) {
     struct Step {
         const char* what;
         std::function<void()> act;
-        int32_t state;  // the screen once the step has settled
+        int32_t state;  // the screen once the step has settled, or `between`
         uint8_t fullscreen;
     };
+    // A chosen entry blinks 500 ms, and a step is 30 frames of 16 or 17 ms:
+    // 480 to 510 ms. So once an entry is chosen, the step after it may end
+    // in the blink or in the fade that follows it.
+    constexpr int32_t between = -1;
     // A first run: the language choice opens the main menu on its second
     // entry, and the options are the third.
     const std::vector<Step> steps = {
         {"language chosen", press(keys::z), state_main_menu, 0},
         {"down to the options", press(keys::down), state_main_menu, 0},
-        {"options chosen: the entry blinks", press(keys::z), state_main_menu, 0},
+        {"options chosen: the entry blinks", press(keys::z), between, 0},
         {"the options fade in", nothing, state_options, 0},
         {"F11", press_f11, state_options, 1},
         {"Esc to the back entry", press(keys::escape), state_options, 1},
-        {"Esc", press(keys::escape), state_options, 1},
-        {"the back entry blinks, and the options are left", nothing, state_main_menu, 1},
+        {"Esc: the back entry blinks", press(keys::escape), between, 1},
+        {"the options are left", nothing, state_main_menu, 1},
     };
     std::vector<std::function<void()>> acts;
     for (const Step& s : steps) acts.push_back(s.act);
@@ -183,7 +187,9 @@ TEST(Display_Modes, F11InTheOptionsIsKeptOnLeavingThem) {
     ASSERT_EQ(seen.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].what);
-        EXPECT_EQ(seen[i].state, steps[i].state);
+        if (steps[i].state != between) {
+            EXPECT_EQ(seen[i].state, steps[i].state);
+        }
         EXPECT_EQ(seen[i].fullscreen, steps[i].fullscreen);
     }
     std::vector<uint8_t> config = Scratch_Dir::read("config.dat");
