@@ -25,13 +25,14 @@
 // display call can be made any more) run while the game is running, then
 // the one line says why, unless one has been said already (the first
 // signal's, or the error's of a game that failed), and the process ends
-// with the game's exit code: 0, or the one the game ended with. Under
-// Wayland SDL reports a lost compositor as a quit event, which closes the
-// windows as the player would; the connection's error, read then, says it
-// was no player's quit, and once the game has ended nothing more is asked
-// of the compositor that could end the process. SIGPIPE is ignored while
-// the watch lives: a reader of stderr or a display socket gone with the
-// session makes a write fail, not the game end before it has saved.
+// with the game's exit code: 0, or the one the game ended with. A lost
+// Wayland compositor ends nothing by itself: SDL reports it as a quit
+// event, which closes the windows as the player would, and the
+// connection's error, read then, says it was no player's quit; what is
+// asked of it afterwards, in the shutdown, fails quietly. The first cause
+// is the one the line names, the display or the signal. SIGPIPE is ignored
+// while the watch lives: a reader of stderr or a display socket gone with
+// the session makes a write fail, not the game end before it has saved.
 #pragma once
 
 #include <string>
