@@ -27,8 +27,9 @@ std::string failure_line(const std::exception_ptr& failure) {
     }
 }
 
-// The game, in the display set up; its exit code. Caught here, before the Application goes, the
-// failure is said before anything of the teardown can lose the display.
+// The game, in the display set up; its exit code. Caught here, before the
+// Application goes, a failure is said before anything of the teardown can
+// lose the display.
 int run_in_display(const std::vector<std::string>& args,
                    std::function<void(Application&)> frame_hook, std::string& failure) {
     Application app;
@@ -40,10 +41,10 @@ int run_in_display(const std::vector<std::string>& args,
         failure = failure_line(std::current_exception());
     }
     if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
-    // The game has ended and saved, or failed and said so: the rest is the
-    // way out.
-    sdk::keep_watching_until_exit(failure.empty() ? code : -1);
-    return failure.empty() ? code : -1;
+    // The game has ended and saved, or failed (-1) and said so: the rest is
+    // the way out.
+    sdk::keep_watching_until_exit(code);
+    return code;
 }
 
 }  // namespace
@@ -62,7 +63,6 @@ int run_game(const std::vector<std::string>& args, std::function<void(Applicatio
         // The display could not be set up.
         failure = failure_line(std::current_exception());
         std::fprintf(stderr, "%s\n", failure.c_str());
-        code = -1;
     }
     // Only where a display was reached: without one there is nothing to
     // show it on.

@@ -21,13 +21,12 @@ bool show_error_box(const std::string& title, const std::string& text) {
     if (!Display_Setup::reached_a_display() || end_signal() != 0) return false;
     // What this process has not written yet is not the box's to write.
     std::fflush(nullptr);
-    // Held back across the fork: one that comes before the box has put the
-    // signals' defaults back would be noted there, in the box's own copy of
-    // the game, and lost.
-    sigset_t asking, before;
-    sigemptyset(&asking);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&asking, signal);
-    pthread_sigmask(SIG_BLOCK, &asking, &before);
+    // Signals are held back across the fork: one that came before the box
+    // has put the watch's handlers back would be noted there, in the box's
+    // own copy of the game, and lost.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     const pid_t box = ::fork();
     if (box == 0) {
         // A group of its own, with what it starts (SDL shows the box from a

@@ -92,6 +92,19 @@ int on_display_lost(Display* display) {
 
 #endif
 
+// The signals' handlers and Xlib's handler as they were before the watch.
+void put_back_what_the_watch_took() {
+#if defined(MIREL_X11)
+    if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);
+    x_handler_installed = false;
+#endif
+    if (!watching) return;
+    watching = false;
+    for (size_t i = 0; i < std::size(watched_signals); ++i)
+        sigaction(watched_signals[i], &previous_actions[i], nullptr);
+    sigaction(SIGPIPE, &previous_pipe_action, nullptr);
+}
+
 // One line saying why the session ended the game, or empty.
 std::string session_end_reason() {
     if (!lost_display.empty()) return display_lost_reason(lost_display);
@@ -174,27 +187,12 @@ void stop_watching_session_end() {
     // sound and the globals are torn down, and the defaults put back here
     // would end the process by the signal, not with the game's exit code.
     if (!watching || session_has_ended() || kept_until_exit) return;
-    watching = false;
-#if defined(MIREL_X11)
-    if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);
-    x_handler_installed = false;
-#endif
-    for (size_t i = 0; i < std::size(watched_signals); ++i)
-        sigaction(watched_signals[i], &previous_actions[i], nullptr);
-    sigaction(SIGPIPE, &previous_pipe_action, nullptr);
+    put_back_what_the_watch_took();
 }
 
 void forget_session_watch() {
-    if (watching) {
-        for (size_t i = 0; i < std::size(watched_signals); ++i)
-            sigaction(watched_signals[i], &previous_actions[i], nullptr);
-        sigaction(SIGPIPE, &previous_pipe_action, nullptr);
-    }
-#if defined(MIREL_X11)
-    if (x_handler_installed) XSetIOErrorHandler(previous_x_handler);
-    x_handler_installed = false;
-#endif
-    watching = kept_until_exit = false;
+    put_back_what_the_watch_took();
+    kept_until_exit = false;
     last_words = nullptr;
 }
 

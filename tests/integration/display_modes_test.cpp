@@ -110,6 +110,14 @@ std::vector<Seen> run_steps(const std::vector<std::function<void()>>& steps) {
     return seen;
 }
 
+// What each step of a table (rows with an `act`) does.
+template <class Step>
+std::vector<std::function<void()>> acts_of(const std::vector<Step>& steps) {
+    std::vector<std::function<void()>> acts;
+    for (const Step& s : steps) acts.push_back(s.act);
+    return acts;
+}
+
 sdk::Rect whole(sdk::Size s) { return {0, 0, s.width, s.height}; }
 
 TEST(Display_Modes, ResizesAndF11KeepThePictureAndTheClipOnTheWholeWindow) {
@@ -128,10 +136,8 @@ TEST(Display_Modes, ResizesAndF11KeepThePictureAndTheClipOnTheWholeWindow) {
         {drag_to(1000, 600), 0, {800, 600}, {800, 600}, 1.25f, {0, 0}},
         {drag_to(799, 600), 0, {640, 480}, {640, 480}, 1.0f, {0, 0}},
     };
-    std::vector<std::function<void()>> acts;
-    for (const Step& s : steps) acts.push_back(s.act);
     Scratch_Dir dir;
-    std::vector<Seen> seen = run_steps(acts);
+    std::vector<Seen> seen = run_steps(acts_of(steps));
     ASSERT_EQ(seen.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& want = steps[i];
@@ -180,10 +186,8 @@ TEST(Display_Modes, F11InTheOptionsIsKeptOnLeavingThem) {
         {"Esc: the back entry blinks", press(keys::escape), between, 1},
         {"the options are left", nothing, state_main_menu, 1},
     };
-    std::vector<std::function<void()>> acts;
-    for (const Step& s : steps) acts.push_back(s.act);
     Scratch_Dir dir;
-    std::vector<Seen> seen = run_steps(acts);
+    std::vector<Seen> seen = run_steps(acts_of(steps));
     ASSERT_EQ(seen.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(steps[i].what);
