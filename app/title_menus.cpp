@@ -456,7 +456,10 @@ void run_pause_logic(Screen_Context& c, float dt) {
             }
         }
         if (m.confirm) {
-            if (take(c.in.count_left) | take(c.in.count_right)) m.cursor = 1 - m.cursor;
+            // Both presses are taken, so neither is left for the next frame.
+            const bool left = take(c.in.count_left);
+            const bool right = take(c.in.count_right);
+            if (left || right) m.cursor = 1 - m.cursor;
         } else {
             // The entry moved to is the one a confirmation will be for.
             if (take(c.in.count_up)) m.choice = m.cursor = m.cursor == 0 ? 2 : m.cursor - 1;

@@ -15,7 +15,7 @@
 #include "sdk/core/math.h"
 #include "world/enemy.h"
 
-class Spellcard;
+struct Spellcard;
 struct Level_Event;
 struct Spellcard_Entry;
 namespace sdk {
