@@ -58,8 +58,7 @@ Display_Setup::Display_Setup() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A driver asked for by name (the tests' offscreen one) is SDL's to
     // find; else only the display servers the environment names are tried.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool driver_asked = asked && *asked;
+    const bool driver_asked = named("SDL_VIDEODRIVER");
     if (!driver_asked) {
         const std::string drivers = named_video_drivers();
         if (drivers.empty()) {

@@ -330,10 +330,8 @@ Entry_Judgement judge_entry(const Enemy_Path_Boss& path, const Enemy& start, flo
     };
     reach_x([&](double x) {
         double far = x;
-        if (first_reach > line) {
-            const double move = slope * first_move;
-            far = x + move + spacing_at(std::fabs(x) + 2.0 * move);
-        }
+        if (first_reach > line)
+            far = x + x_lateness + spacing_at(std::fabs(x) + 2.0 * x_lateness);
         x = walk_x(past_early_steps(x), slope * cruise.exact, x_step_most, steady_up);
         x = walk_x(x, slope * (braked.exact + past_most + early_extra), x_step_most,
                    brakes ? std::function<double(double)>(braked_up) : steady_up);
