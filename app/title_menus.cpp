@@ -78,10 +78,12 @@ bool set_value(int32_t& value, int32_t to) {
 // Every change of mode goes through here. It becomes the options' pending
 // mode too: one made while they are open (or in the key configuration, which
 // goes back to them) is then what their entry shows and what leaving them
-// keeps, not a mode they put back.
+// keeps, not a mode they put back; one made while Defaults blinks is later
+// than Defaults, which then leaves the mode as it is.
 void change_window_mode(Screen_Context& c, uint8_t mode) {
     fullscreen = mode;
     c.menu.pending_window_mode = mode;
+    c.menu.mode_changed_since_defaults = 1;
     c.services.apply_window_mode();
 }
 
@@ -287,8 +289,10 @@ void run_options_logic(Screen_Context& c, float dt) {
                     apply_pending_window_mode(c);
                     c.services.save_settings();
                     break;
-                case 5:
                 case 6:
+                    m.mode_changed_since_defaults = 0;
+                    [[fallthrough]];
+                case 5:
                     c.services.play_sound("menu_ok");
                     m.action_timer = 1;
                     break;
@@ -309,7 +313,7 @@ void run_options_logic(Screen_Context& c, float dt) {
     if (m.action_timer > blink_ms) {
         m.action_timer = 0;
         if (m.cursor == 6) {
-            m.pending_window_mode = 0;
+            if (!m.mode_changed_since_defaults) m.pending_window_mode = 0;
             start_lives = 3;
             music_volume_pct = 90;
             sound_volume_pct = 80;

@@ -25,6 +25,9 @@ struct Menu_State {
     int32_t mask_fade = 0;
     // The options' window mode (1 full screen), applied when they are left.
     int32_t pending_window_mode = 1;
+    // The mode changed (F11, the window manager) since Defaults was chosen:
+    // that change is the later choice, and Defaults leaves the mode alone.
+    int32_t mode_changed_since_defaults = 0;
     // Pause screen: the entry a confirmation is for, and whether it is open.
     int32_t choice = 0;
     int32_t confirm = 0;

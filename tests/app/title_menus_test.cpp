@@ -364,19 +364,47 @@ TEST_F(Screens, AModeChangeInTheOptionsIsTheOneTheyKeep) {
         EXPECT_EQ(fullscreen, 1) << "right changes only the pending mode";
         escape_twice();
     };
+    // Defaults blinks 500 ms before it takes effect; a change of mode within
+    // the blink is the later choice.
+    const auto within_the_defaults_blink = [this](std::function<void()> change) {
+        return [this, change] {
+            menu.cursor = 6;
+            in.count_ok = 1;
+            frames(10);
+            ASSERT_NE(menu.action_timer, 0) << "Defaults still blinks";
+            change();
+            frames(40);
+            ASSERT_EQ(menu.action_timer, 0) << "the blink is over and Defaults is set";
+            EXPECT_EQ(start_lives, 3);
+        };
+    };
+    const auto f11_then_defaults = [this, f11] {
+        f11();
+        menu.cursor = 6;
+        in.count_ok = 1;
+        frames(40);
+    };
     struct Case {
         const char* what;
         std::function<void()> change, leave;
+        uint8_t shown;  // the mode the entry shows after the change
         uint8_t kept;
         int window_modes;  // the changes of mode, the first included
     };
     const Case cases[] = {
-        {"F11, then Esc twice", f11, escape_twice, 1, 1},
-        {"F11, then ok on the window-mode entry", f11, ok_on_the_entry, 1, 1},
-        {"the window manager's own key, then Esc twice", window_managers_key, escape_twice, 1, 1},
+        {"F11, then Esc twice", f11, escape_twice, 1, 1, 1},
+        {"F11, then ok on the window-mode entry", f11, ok_on_the_entry, 1, 1, 1},
+        {"the window manager's own key, then Esc twice", window_managers_key, escape_twice, 1, 1,
+         1},
         {"F11 in the key configuration, then Esc twice", f11_in_the_key_configuration, escape_twice,
-         1, 1},
-        {"F11, then right on the entry and Esc twice", f11, right_then_escape_twice, 0, 2},
+         1, 1, 1},
+        {"F11, then right on the entry and Esc twice", f11, right_then_escape_twice, 1, 0, 2},
+        {"F11 while Defaults blinks, then Esc twice", within_the_defaults_blink(f11), escape_twice,
+         1, 1, 1},
+        {"the window manager's own key while Defaults blinks, then Esc twice",
+         within_the_defaults_blink(window_managers_key), escape_twice, 1, 1, 1},
+        {"F11, then Defaults (the later choice) and Esc twice", f11_then_defaults, escape_twice, 0,
+         0, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -392,7 +420,7 @@ TEST_F(Screens, AModeChangeInTheOptionsIsTheOneTheyKeep) {
 
         k.change();
         EXPECT_EQ(fullscreen, 1);
-        EXPECT_EQ(menu.pending_window_mode, 1) << "the entry shows the mode the game is in";
+        EXPECT_EQ(menu.pending_window_mode, k.shown) << "the entry shows the mode chosen last";
         int saves = services.saves;
         k.leave();
         EXPECT_EQ(fullscreen, k.kept);
