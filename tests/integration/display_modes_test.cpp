@@ -201,6 +201,74 @@ TEST(Display_Modes, F11InTheOptionsIsKeptOnLeavingThem) {
     EXPECT_EQ(config[4], 1) << "the full screen is saved";
 }
 
+// Defaults blinks before it takes effect: F11 pressed in the blink is the
+// later choice, and leaving the options keeps it.
+TEST(Display_Modes, F11WhileDefaultsBlinksIsKeptOnLeavingTheOptions) {
+    Scratch_Dir dir;
+    sdk::Display_Setup display;
+    Application app;
+    // What the player does next, each once the screen before it has settled.
+    enum { choose_language, to_options, open_options, to_defaults, choose_defaults, f11_in_blink, to_back, leave, done };
+    int next = choose_language, frames_since = 0, frame = 0;
+    bool blinked_full = false;
+    app.frame_hook = [&](Application& a) {
+        ++frame;
+        ++frames_since;
+        const auto act = [&](std::initializer_list<keys::Key> ks) {
+            for (const keys::Key& k : ks) keys::tap(k);
+            ++next;
+            frames_since = 0;
+        };
+        const bool settled = !a.menu.slide_timer && !a.menu.action_timer;
+        if (frame > 3000) a.quit = true;  // a screen that never came
+        switch (next) {
+            case choose_language:
+                if (app_state == state_language && frames_since > 5) act({keys::z});
+                break;
+            case to_options:  // from the replay entry
+                if (app_state == state_main_menu && settled && frames_since > 40) act({keys::down});
+                break;
+            case open_options:
+                if (settled && frames_since > 5) act({keys::z});
+                break;
+            case to_defaults:
+                if (app_state == state_options && settled && frames_since > 5) act({keys::up});
+                break;
+            case choose_defaults:
+                if (settled && frames_since > 5) {
+                    if (a.menu.cursor == 6) act({keys::z});
+                    else if (a.menu.cursor == 7) keys::tap(keys::up), frames_since = 0;
+                }
+                break;
+            case f11_in_blink:
+                if (frames_since == 9) {
+                    EXPECT_NE(a.menu.action_timer, 0) << "Defaults still blinks";
+                    act({keys::f11});
+                }
+                break;
+            case to_back:
+                if (frames_since == 2) blinked_full = fullscreen != 0;
+                if (settled && frames_since > 40) act({keys::escape});
+                break;
+            case leave:
+                if (settled && frames_since > 5) act({keys::escape});
+                break;
+            case done:
+                if (app_state == state_main_menu || frames_since > 120) a.quit = true;
+                break;
+        }
+    };
+    EXPECT_EQ(app.start({}), 0);
+    EXPECT_EQ(next, done) << "every screen came";
+    EXPECT_TRUE(blinked_full);
+    EXPECT_EQ(app_state, state_main_menu);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(start_lives, 3) << "Defaults was set";
+    std::vector<uint8_t> config = Scratch_Dir::read("config.dat");
+    ASSERT_EQ(config.size(), 33u);
+    EXPECT_EQ(config[4], 1) << "the full screen is saved";
+}
+
 // Window systems of other kinds, stood in for in front of the offscreen
 // driver, which itself carries every request out at once.
 enum class Window_System {
