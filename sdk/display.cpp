@@ -12,6 +12,11 @@
 #include "sdk/display_internal.h"
 #include "sdk/render_device.h"
 #include "sdk/session_end.h"
+#include "sdk/stderr_hold.h"
+
+#if defined(MIREL_X11)
+#include <X11/Xlib.h>
+#endif
 
 namespace sdk {
 
@@ -43,6 +48,52 @@ std::string named_video_drivers() {
     return drivers;
 }
 
+// Whether a comma list of video drivers (SDL_VIDEODRIVER's) names X11's.
+bool names_x11(const std::string& drivers) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = drivers.find(',', start);
+        if (SDL_strcasecmp(drivers.substr(start, comma - start).c_str(), "x11") == 0) return true;
+        if (comma == std::string::npos) return false;
+        start = comma + 1;
+    }
+}
+
+// The server's reason on one line: it comes with newlines of its own.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// Where the X server that DISPLAY names answered the game's connection and
+// refused it (another user's, or one that wants a cookie the game was not
+// given), the line that says so; else empty. A refusal tells the server's
+// reason, which libxcb writes on stderr by itself and nowhere else; where
+// nothing answers (a stale DISPLAY) it writes nothing, and where the server
+// takes this connection it refused nothing.
+std::string x_server_refusal() {
+#if defined(MIREL_X11)
+    Stderr_Hold hold;
+    ::Display* display = XOpenDisplay(nullptr);
+    const std::string said = one_line(hold.take());
+    if (display) {
+        XCloseDisplay(display);
+        return {};
+    }
+    if (said.empty()) return {};
+    return "Unable to start the display: the X server at DISPLAY \"" +
+           std::string(std::getenv("DISPLAY")) + "\" refused the connection (" + said + ")";
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 Display_Setup::Display_Setup() {
@@ -68,15 +119,29 @@ Display_Setup::Display_Setup() {
         // Over an empty SDL_VIDEODRIVER too; SDL_Quit clears it again.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     }
+    // What the drivers tried say by themselves on stderr is held back: a
+    // refusing X server's reason is said in the game's one line instead.
+    // Nothing else has started a thread yet that might write there.
+    Stderr_Hold hold;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
+        const std::string why = SDL_GetError();
         // A later setup in this process reads SDL_VIDEODRIVER afresh.
         if (!driver_asked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        const bool x11_tried =
+            named("DISPLAY") && (!driver_asked || names_x11(std::getenv("SDL_VIDEODRIVER")));
+        if (const std::string refused = x11_tried ? x_server_refusal() : std::string();
+            !refused.empty()) {
+            hold.take();
+            throw Exception(refused);
+        }
+        hold.release();
         // A server named but not there (a stale DISPLAY) is no display all
         // the same.
-        throw Exception(driver_asked ? "Unable to start the display: " + std::string(SDL_GetError())
+        throw Exception(driver_asked ? "Unable to start the display: " + why
                                      : std::string(no_display_message));
     }
+    hold.release();
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         std::string why = TTF_GetError();

@@ -19,7 +19,10 @@ public:
     // names a driver, only the display servers that DISPLAY and
     // WAYLAND_DISPLAY name are tried, and where none is reached it throws
     // no_display_message: a window nobody can see would leave the game
-    // running unseen until killed.
+    // running unseen until killed. An X server that answers and refuses the
+    // game (it lacks the server's cookie) is named instead, with the
+    // server's reason; the X and Wayland libraries' own words on stderr are
+    // then not printed.
     Display_Setup();
     ~Display_Setup();
     Display_Setup(const Display_Setup&) = delete;

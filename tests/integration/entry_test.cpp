@@ -130,6 +130,69 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
     }
 }
 
+// An X server that answers and refuses the game (started by another user,
+// or under su without the session's cookie) is named in the one line, with
+// the server's reason, which nothing else prints; the game never waits. One
+// that takes the game's cookie starts it, and it quits at the title.
+TEST(Entry, AnXServerThatRefusesTheGameIsNamedInItsLine) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(640, 480, dir.path(), X_Server::Cookie{"0123456789abcdef"});
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    write_cookie_file(dir.path() / "right.auth", "0123456789abcdef");
+    write_cookie_file(dir.path() / "other.auth", "fedcba9876543210");
+    const std::string refused = "Exception caught: Unable to start the display: the X server at "
+                                "DISPLAY \"" + server.name() + "\" refused the connection (";
+    const std::string no_cookie = "Authorization required";
+    const std::string wrong_cookie = "Invalid MIT-MAGIC-COOKIE-1 key";
+    struct Case {
+        const char* start;
+        std::map<std::string, std::string> env;
+        int exit_code;
+        std::string said;  // the line's start, then what the server said; empty: nothing
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no cookie: no XAUTHORITY, none in HOME",
+         {{"XAUTHORITY", ""}, {"HOME", dir.path().string()}},
+         255, refused, no_cookie},
+        {"no cookie: XAUTHORITY names no file",
+         {{"XAUTHORITY", (dir.path() / "none").string()}},
+         255, refused, no_cookie},
+        {"another cookie", {{"XAUTHORITY", (dir.path() / "other.auth").string()}}, 255, refused,
+         wrong_cookie},
+        {"another cookie, the X11 driver asked for by name",
+         {{"XAUTHORITY", (dir.path() / "other.auth").string()}, {"SDL_VIDEODRIVER", "x11"}},
+         255, refused, wrong_cookie},
+        {"another cookie, and a Wayland display that is not there",
+         {{"XAUTHORITY", (dir.path() / "other.auth").string()},
+          {"WAYLAND_DISPLAY", "wayland-mirel-none"},
+          {"XDG_RUNTIME_DIR", dir.path().string()}},
+         255, refused, wrong_cookie},
+        {"the server's cookie",
+         {{"XAUTHORITY", (dir.path() / "right.auth").string()}, {"MIREL_QUIT_AT_TITLE", "1"}},
+         0, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> env = {
+            {"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}};
+        for (const auto& [key, value] : c.env) env[key] = value;
+        Child_Result r = run_child(built_program("mirel"), {}, environment_with(env),
+                                   dir.path().string(), std::chrono::seconds(60));
+        ASSERT_TRUE(r.finished) << c.start << ": still running, waiting on something";
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.start << ": " << r.error_output;
+        if (c.said.empty()) {
+            EXPECT_EQ(r.error_output, "") << c.start;
+            continue;
+        }
+        EXPECT_EQ(r.error_output.rfind(c.said + c.reason, 0), 0u) << c.start << ": "
+                                                                  << r.error_output;
+        EXPECT_EQ(std::count(r.error_output.begin(), r.error_output.end(), '\n'), 1)
+            << c.start << ": one line, and nothing else:\n"
+            << r.error_output;
+    }
+}
+
 // A viewable window titled "Mirel" at any depth under `w`, whatever the
 // encoding of its title (SDL's box sets it as UTF-8, which XFetchName does
 // not read).
