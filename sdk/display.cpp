@@ -23,7 +23,7 @@ namespace sdk {
 namespace {
 
 int setups = 0;
-bool display_reached = false;
+Display_Server shown_on_server = Display_Server::none;
 
 bool named(const char* variable) {
     const char* value = std::getenv(variable);
@@ -157,9 +157,6 @@ Display_Setup::Display_Setup() {
     // it draws only through a property of the window.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) detail::open_joystick(i);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    display_reached =
-        driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     detail::watch_session_end();
 }
 
@@ -177,6 +174,18 @@ Display_Setup::~Display_Setup() {
 
 bool Display_Setup::is_active() { return setups > 0; }
 
-bool Display_Setup::reached_a_display() { return display_reached; }
+Display_Server Display_Setup::shown_on() { return shown_on_server; }
+
+namespace detail {
+
+void window_made() {
+    if (shown_on_server != Display_Server::none) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return;
+    if (std::strcmp(driver, "x11") == 0) shown_on_server = Display_Server::x11;
+    if (std::strcmp(driver, "wayland") == 0) shown_on_server = Display_Server::wayland;
+}
+
+}  // namespace detail
 
 }  // namespace sdk

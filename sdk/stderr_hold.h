@@ -29,8 +29,8 @@ public:
 
 private:
     std::string put_back();
-    int held_ = -1;     // the file what is written goes to
-    int original_ = -1; // the stderr it stands in for
+    int held_ = -1;      // the file what is written goes to
+    int original_ = -1;  // the stderr it stands in for
 };
 
 }  // namespace sdk

@@ -240,7 +240,7 @@ public:
             return;
         }
         std::vector<std::string> args{
-            "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-screen",   "0",   std::to_string(width) + "x" + std::to_string(height) + "x24",
             "-nolisten", "tcp", "-noreset"};
         if (!cookie_.empty()) {
             write_cookie_file(dir / "xvfb.auth", cookie_);

@@ -2,13 +2,14 @@
 // take (64 KiB) without a reader, is kept whole, and either handed to the
 // caller or written on stderr unchanged once it is put back. Descriptor 2 is
 // pointed at a file of the test's own for the time, and put back after.
+#include "sdk/stderr_hold.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "sdk/stderr_hold.h"
 #include "tests/common/scratch_dir.h"
 
 namespace {
