@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_entries.h"
 #include "child_process.h"
 #include "x_server.h"
 // After x_server.h, which brings Xlib in after Google Test.
@@ -48,27 +49,29 @@ TEST(Entry, MissingArchiveEndsWithOneClearLine) {
     EXPECT_EQ(std::filesystem::file_size("config.dat"), 33u);
 }
 
-// A viewable window titled "Mirel" at any depth under `w`, whatever the
+// The viewable window titled "Mirel" at any depth under `w`, whatever the
 // encoding of its title (SDL's box sets it as UTF-8, which XFetchName does
-// not read).
-bool box_shown(Display* d, ::Window w) {
+// not read); 0 where there is none.
+::Window error_box(Display* d, ::Window w) {
     XTextProperty name{};
     XWindowAttributes a;
     if (XGetWMName(d, w, &name) && name.value) {
         const bool titled =
             std::string(reinterpret_cast<char*>(name.value), name.nitems) == "Mirel";
         XFree(name.value);
-        if (titled && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return true;
+        if (titled && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
     }
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
-    bool found = false;
+    ::Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = box_shown(d, children[i]);
+        for (unsigned i = 0; i < count && !found; ++i) found = error_box(d, children[i]);
         if (children) XFree(children);
     }
     return found;
 }
+
+bool box_shown(Display* d, ::Window w) { return error_box(d, w) != 0; }
 
 // The same end on every kind of display, with a standard input that never
 // ends, so a program that waited for a key or for a box to be closed would
@@ -330,6 +333,54 @@ TEST(Entry, ASignalClosesTheErrorBoxWhateverTheGameWasStartedWith) {
             std::chrono::seconds(10)))
             << c.start << ": the box stayed up after the game ended";
     }
+}
+
+// The box of a long line (a boss that names an appearance nobody drew) fits
+// a screen 1024 pixels wide: the box's copy of the line is wrapped, where
+// SDL would size the box to it whole and put it partly off the screen.
+TEST(Entry, TheErrorBoxFitsASmallScreen) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(1024, 768, dir.path());
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    auto entries = read_archive(built_program("mirel.res"));
+    for (auto& [name, bytes] : entries) {
+        if (name != "levels.xml") continue;
+        std::string text = text_of(bytes);
+        const std::string drawn = "<render>enemy_boss1</render>";
+        ASSERT_NE(text.find(drawn), std::string::npos) << "the boss's appearance is named so";
+        text.replace(text.find(drawn), drawn.size(),
+                     "<render>enemy_boss_not_drawn_anywhere</render>");
+        bytes = bytes_of(text);
+    }
+    write_archive("mirel.res", entries);
+    const std::filesystem::path errors = dir.path() / "mirel.txt";
+    Background_Program game(
+        built_program("mirel"), {},
+        environment_with(
+            {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
+        dir.path().string(), errors.string());
+    // The game's own window, also titled "Mirel", has gone once the box's
+    // process is there.
+    const std::string children =
+        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
+    ::Window box = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return !file_text(children).empty() &&
+                   (box = error_box(server.display(), DefaultRootWindow(server.display())));
+        },
+        std::chrono::seconds(60)))
+        << "no box showed; the game said:\n"
+        << file_text(errors);
+    const std::string said = file_text(errors);
+    EXPECT_NE(said.find("enemy_boss_not_drawn_anywhere"), std::string::npos) << said;
+    EXPECT_GT(said.size(), 140u) << "a line too short to need wrapping: " << said;
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(server.display(), box, &a));
+    EXPECT_LT(a.width, 1024) << "the box is " << a.width << " pixels wide";
+    EXPECT_GE(a.x, 0) << "the box is " << a.width << " pixels wide at x " << a.x;
+    EXPECT_LE(a.x + a.width, 1024) << "the box is " << a.width << " pixels wide at x " << a.x;
 }
 
 // Asked to, the game ends by itself, as the player would quit, once its first

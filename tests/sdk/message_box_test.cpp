@@ -33,21 +33,4 @@ TEST(Error_Box_Text, WrapsBetweenWordsWithinItsColumns) {
             << "\"" << c.text << "\" in " << c.columns;
 }
 
-TEST(Error_Box_Text, TheFailureLineFitsTheBoxWhole) {
-    const std::string line =
-        "Exception caught: levels.xml: level 'testlevel', event 233 (time 198000): 'render' "
-        "names 'enemy_boss_not_drawn_anywhere', which is no registered enemy appearance";
-    const std::string wrapped = sdk::wrapped_for_box(line);
-    size_t longest = 0, start = 0;
-    std::string joined;
-    for (size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1) {
-        longest = std::max(longest, end - start);
-        joined += wrapped.substr(start, end - start) + ' ';
-    }
-    longest = std::max(longest, wrapped.size() - start);
-    joined += wrapped.substr(start);
-    EXPECT_LE(longest, 72u) << wrapped;
-    EXPECT_EQ(joined, line) << "only spaces become line breaks";
-}
-
 }  // namespace
