@@ -121,7 +121,8 @@ Display_Setup::Display_Setup() {
     }
     // What the drivers tried say by themselves on stderr is held back: a
     // refusing X server's reason is said in the game's one line instead.
-    // Nothing else has started a thread yet that might write there.
+    // In the game no other thread runs yet; what another thread writes
+    // meanwhile (in a test) is only held back and passed on.
     Stderr_Hold hold;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
