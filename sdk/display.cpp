@@ -12,13 +12,18 @@
 #include "sdk/display_internal.h"
 #include "sdk/render_device.h"
 #include "sdk/session_end.h"
+#include "sdk/stderr_hold.h"
+
+#if defined(MIREL_X11)
+#include <X11/Xlib.h>
+#endif
 
 namespace sdk {
 
 namespace {
 
 int setups = 0;
-bool display_reached = false;
+Display_Server shown_on_server = Display_Server::none;
 
 bool named(const char* variable) {
     const char* value = std::getenv(variable);
@@ -41,6 +46,52 @@ std::string named_video_drivers() {
         (wayland && *wayland && (*wayland == '/' || named("XDG_RUNTIME_DIR")));
     if (wayland_reachable) drivers += drivers.empty() ? "wayland" : ",wayland";
     return drivers;
+}
+
+// Whether a comma list of video drivers (SDL_VIDEODRIVER's) names X11's.
+bool names_x11(const std::string& drivers) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = drivers.find(',', start);
+        if (SDL_strcasecmp(drivers.substr(start, comma - start).c_str(), "x11") == 0) return true;
+        if (comma == std::string::npos) return false;
+        start = comma + 1;
+    }
+}
+
+// The server's reason on one line: it comes with newlines of its own.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// Where the X server that DISPLAY names answered the game's connection and
+// refused it (another user's, or one that wants a cookie the game was not
+// given), the line that says so; else empty. A refusal tells the server's
+// reason, which libxcb writes on stderr by itself and nowhere else; where
+// nothing answers (a stale DISPLAY) it writes nothing, and where the server
+// takes this connection it refused nothing.
+std::string x_server_refusal() {
+#if defined(MIREL_X11)
+    Stderr_Hold hold;
+    ::Display* display = XOpenDisplay(nullptr);
+    const std::string said = one_line(hold.take());
+    if (display) {
+        XCloseDisplay(display);
+        return {};
+    }
+    if (said.empty()) return {};
+    return "Unable to start the display: the X server at DISPLAY \"" +
+           std::string(std::getenv("DISPLAY")) + "\" refused the connection (" + said + ")";
+#else
+    return {};
+#endif
 }
 
 }  // namespace
@@ -68,15 +119,30 @@ Display_Setup::Display_Setup() {
         // Over an empty SDL_VIDEODRIVER too; SDL_Quit clears it again.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     }
+    // What the drivers tried say by themselves on stderr is held back: a
+    // refusing X server's reason is said in the game's one line instead.
+    // In the game no other thread runs yet; what another thread writes
+    // meanwhile (in a test) is only held back and passed on.
+    Stderr_Hold hold;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
+        const std::string why = SDL_GetError();
         // A later setup in this process reads SDL_VIDEODRIVER afresh.
         if (!driver_asked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        const bool x11_tried =
+            named("DISPLAY") && (!driver_asked || names_x11(std::getenv("SDL_VIDEODRIVER")));
+        if (const std::string refused = x11_tried ? x_server_refusal() : std::string();
+            !refused.empty()) {
+            hold.take();
+            throw Exception(refused);
+        }
+        hold.release();
         // A server named but not there (a stale DISPLAY) is no display all
         // the same.
-        throw Exception(driver_asked ? "Unable to start the display: " + std::string(SDL_GetError())
+        throw Exception(driver_asked ? "Unable to start the display: " + why
                                      : std::string(no_display_message));
     }
+    hold.release();
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         std::string why = TTF_GetError();
@@ -92,9 +158,6 @@ Display_Setup::Display_Setup() {
     // it draws only through a property of the window.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) detail::open_joystick(i);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    display_reached =
-        driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     detail::watch_session_end();
 }
 
@@ -112,6 +175,18 @@ Display_Setup::~Display_Setup() {
 
 bool Display_Setup::is_active() { return setups > 0; }
 
-bool Display_Setup::reached_a_display() { return display_reached; }
+Display_Server Display_Setup::shown_on() { return shown_on_server; }
+
+namespace detail {
+
+void window_made() {
+    if (shown_on_server != Display_Server::none) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return;
+    if (std::strcmp(driver, "x11") == 0) shown_on_server = Display_Server::x11;
+    if (std::strcmp(driver, "wayland") == 0) shown_on_server = Display_Server::wayland;
+}
+
+}  // namespace detail
 
 }  // namespace sdk

@@ -13,13 +13,18 @@ inline constexpr const char* no_display_message =
     "Unable to start the display: no display is available (set DISPLAY or WAYLAND_DISPLAY, or "
     "SDL_VIDEODRIVER=offscreen to run without showing anything)";
 
+enum class Display_Server { none, x11, wayland };
+
 class Display_Setup {
 public:
     // Throws "Unable to start the display: <reason>". Unless SDL_VIDEODRIVER
     // names a driver, only the display servers that DISPLAY and
     // WAYLAND_DISPLAY name are tried, and where none is reached it throws
     // no_display_message: a window nobody can see would leave the game
-    // running unseen until killed.
+    // running unseen until killed. An X server that answers and refuses the
+    // game (it lacks the server's cookie) is named instead, with the
+    // server's reason; the X and Wayland libraries' own words on stderr are
+    // then not printed.
     Display_Setup();
     ~Display_Setup();
     Display_Setup(const Display_Setup&) = delete;
@@ -28,10 +33,11 @@ public:
     // Whether a Display_Setup is alive.
     static bool is_active();
 
-    // Whether a Display_Setup of this process has reached a display server
-    // a player looks at (not the "offscreen" or "dummy" drivers); it stays
-    // so once the setup has gone.
-    static bool reached_a_display();
+    // The display server on which a window of this process was made, one a
+    // player looks at: X11's or Wayland's, never what the other drivers
+    // draw on (offscreen, dummy, evdev, the console's kmsdrm), whatever
+    // DISPLAY names meanwhile. The first one stays once the setup has gone.
+    static Display_Server shown_on();
 };
 
 }  // namespace sdk

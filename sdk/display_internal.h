@@ -54,6 +54,9 @@ void configure_seen(Window::Impl* w);
 // system has answered (once a frame, after its messages); a change that
 // ends raises the window's resize signal.
 void advance_window_modes();
+// A window has been made on the display: where that is a display server's,
+// an error is shown there too (Display_Setup::shown_on).
+void window_made();
 // Forgets held keys (the window lost the focus, so their releases go elsewhere).
 void release_all_keys();
 // Closes every open font before SDL_ttf stops; they draw nothing afterwards.

@@ -1,6 +1,7 @@
 #include "sdk/session_end.h"
 
 #include <SDL.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,8 @@ namespace {
 constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous_actions[std::size(watched_signals)];
 struct sigaction previous_pipe_action;
+// The watched signals that were held back (blocked) when the watch began.
+sigset_t held_back_before;
 bool watching = false;
 // The watch stays until the process ends, whatever ended the game, and the
 // code the process then ends with.
@@ -103,6 +106,7 @@ void put_back_what_the_watch_took() {
     for (size_t i = 0; i < std::size(watched_signals); ++i)
         sigaction(watched_signals[i], &previous_actions[i], nullptr);
     sigaction(SIGPIPE, &previous_pipe_action, nullptr);
+    pthread_sigmask(SIG_BLOCK, &held_back_before, nullptr);
 }
 
 // One line saying why the session ended the game, or empty.
@@ -152,6 +156,10 @@ void watch_session_end() {
     // the watch before.
     if (watching) return;
     watching = true;
+    sigset_t blocked, watched;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    sigemptyset(&held_back_before);
+    sigemptyset(&watched);
     for (size_t i = 0; i < std::size(watched_signals); ++i) {
         struct sigaction& previous = previous_actions[i];
         sigaction(watched_signals[i], nullptr, &previous);
@@ -163,7 +171,13 @@ void watch_session_end() {
         // Reads and waits the signal interrupts go on as if it had not come.
         action.sa_flags = SA_RESTART;
         sigaction(watched_signals[i], &action, nullptr);
+        sigaddset(&watched, watched_signals[i]);
+        if (sigismember(&blocked, watched_signals[i]) == 1)
+            sigaddset(&held_back_before, watched_signals[i]);
     }
+    // One held back by whatever started the game would wait there unseen:
+    // the main thread takes it.
+    pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
     // The reader of stderr (a `| tee`) may end with the session, and the X
     // server's socket may close before Xlib reads that it has: a write
     // there must fail as a write, not end the game before it has saved.

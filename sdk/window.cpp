@@ -141,6 +141,7 @@ Window::Window(const Window_Description& d) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
     software = std::string(info.name) == "software";
+    detail::window_made();
     impl_ = std::make_shared<Impl>();
     impl_->device = std::make_shared<detail::Render_Device>(w, r, software);
     impl_->description = d;

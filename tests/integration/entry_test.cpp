@@ -6,6 +6,7 @@
 // ends by itself at the title. Google Test first: Xlib's macros (None,
 // Bool, ...) would break its own.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_entries.h"
 #include "child_process.h"
 #include "x_server.h"
 // After x_server.h, which brings Xlib in after Google Test.
@@ -47,6 +49,30 @@ TEST(Entry, MissingArchiveEndsWithOneClearLine) {
     EXPECT_EQ(std::filesystem::file_size("config.dat"), 33u);
 }
 
+// The viewable window titled "Mirel" at any depth under `w`, whatever the
+// encoding of its title (SDL's box sets it as UTF-8, which XFetchName does
+// not read); 0 where there is none.
+::Window error_box(Display* d, ::Window w) {
+    XTextProperty name{};
+    XWindowAttributes a;
+    if (XGetWMName(d, w, &name) && name.value) {
+        const bool titled =
+            std::string(reinterpret_cast<char*>(name.value), name.nitems) == "Mirel";
+        XFree(name.value);
+        if (titled && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = error_box(d, children[i]);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+bool box_shown(Display* d, ::Window w) { return error_box(d, w) != 0; }
+
 // The same end on every kind of display, with a standard input that never
 // ends, so a program that waited for a key or for a box to be closed would
 // hang here instead: the error box shows only on a real desktop display.
@@ -57,10 +83,14 @@ TEST(Entry, MissingArchiveEndsWithOneClearLine) {
 // would say that XDG_RUNTIME_DIR is not set), and no box is tried where no
 // display was reached (SDL would ask zenity, found here on PATH, which
 // would say it cannot open the display, or show the box on a server that
-// came up after the game gave up).
+// came up after the game gave up). A driver that shows nothing on a display
+// server (evdev) asks no box of the X server that DISPLAY names either.
 TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
     using namespace integration_test;
     Scratch_Dir dir;
+    // A server that would show a box, were one asked of it.
+    X_Server server(1024, 768, dir.path());
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
     std::ofstream("mirel.res") << "this is not a zip archive\n";
     const std::filesystem::path asked = dir.path() / "zenity-was-asked";
     std::filesystem::create_directory(dir.path() / "bin");
@@ -80,6 +110,9 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
     const Case cases[] = {
         {"offscreen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, bad_archive},
         {"dummy driver", {{"SDL_VIDEODRIVER", "dummy"}}, bad_archive},
+        {"a driver that shows nothing on X (evdev), with an X server named",
+         {{"SDL_VIDEODRIVER", "evdev"}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}},
+         bad_archive},
         {"offscreen driver, no display server",
          {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
          bad_archive},
@@ -126,30 +159,71 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
             << c.display << ": one line, and nothing else:\n"
             << r.error_output;
         EXPECT_FALSE(std::filesystem::exists(asked)) << c.display << ": a box was tried";
+        EXPECT_FALSE(box_shown(server.display(), DefaultRootWindow(server.display())))
+            << c.display << ": a box was shown";
         std::filesystem::remove(asked);
     }
 }
 
-// A viewable window titled "Mirel" at any depth under `w`, whatever the
-// encoding of its title (SDL's box sets it as UTF-8, which XFetchName does
-// not read).
-bool box_shown(Display* d, ::Window w) {
-    XTextProperty name{};
-    XWindowAttributes a;
-    if (XGetWMName(d, w, &name) && name.value) {
-        const bool titled =
-            std::string(reinterpret_cast<char*>(name.value), name.nitems) == "Mirel";
-        XFree(name.value);
-        if (titled && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return true;
+// An X server that answers and refuses the game (started by another user,
+// or under su without the session's cookie) is named in the one line, with
+// the server's reason, which nothing else prints; the game never waits. One
+// that takes the game's cookie starts it, and it quits at the title.
+TEST(Entry, AnXServerThatRefusesTheGameIsNamedInItsLine) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(640, 480, dir.path(), X_Server::Cookie{"0123456789abcdef"});
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    write_cookie_file(dir.path() / "right.auth", "0123456789abcdef");
+    write_cookie_file(dir.path() / "other.auth", "fedcba9876543210");
+    const std::string refused =
+        "Exception caught: Unable to start the display: the X server at DISPLAY \"" +
+        server.name() + "\" refused the connection (";
+    const std::string other_cookie = (dir.path() / "other.auth").string();
+    struct Case {
+        const char* start;
+        std::map<std::string, std::string> env;
+        const char* reason;  // the server's; null where it takes the game
+    };
+    const Case cases[] = {
+        {"no cookie: no XAUTHORITY, none in HOME",
+         {{"XAUTHORITY", ""}, {"HOME", dir.path().string()}},
+         "Authorization required"},
+        {"no cookie: XAUTHORITY names no file",
+         {{"XAUTHORITY", (dir.path() / "none").string()}},
+         "Authorization required"},
+        {"another cookie", {{"XAUTHORITY", other_cookie}}, "Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"another cookie, the X11 driver asked for by name",
+         {{"XAUTHORITY", other_cookie}, {"SDL_VIDEODRIVER", "x11"}},
+         "Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"another cookie, and a Wayland display that is not there",
+         {{"XAUTHORITY", other_cookie},
+          {"WAYLAND_DISPLAY", "wayland-mirel-none"},
+          {"XDG_RUNTIME_DIR", dir.path().string()}},
+         "Invalid MIT-MAGIC-COOKIE-1 key"},
+        {"the server's cookie",
+         {{"XAUTHORITY", (dir.path() / "right.auth").string()}, {"MIREL_QUIT_AT_TITLE", "1"}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> env = {
+            {"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}};
+        for (const auto& [key, value] : c.env) env[key] = value;
+        Child_Result r = run_child(built_program("mirel"), {}, environment_with(env),
+                                   dir.path().string(), std::chrono::seconds(60));
+        ASSERT_TRUE(r.finished) << c.start << ": still running, waiting on something";
+        if (!c.reason) {
+            EXPECT_EQ(r.exit_code, 0) << c.start << ": " << r.error_output;
+            EXPECT_EQ(r.error_output, "") << c.start;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 255) << c.start << ": " << r.error_output;
+        EXPECT_EQ(r.error_output.rfind(refused + c.reason, 0), 0u)
+            << c.start << ": " << r.error_output;
+        EXPECT_EQ(std::count(r.error_output.begin(), r.error_output.end(), '\n'), 1)
+            << c.start << ": one line, and nothing else:\n"
+            << r.error_output;
     }
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    bool found = false;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = box_shown(d, children[i]);
-        if (children) XFree(children);
-    }
-    return found;
 }
 
 // On a display the game reached, its error shows in a box too, which waits
@@ -195,6 +269,118 @@ TEST(Entry, ASignalClosesTheErrorBox) {
         [&] { return !box_shown(server.display(), DefaultRootWindow(server.display())); },
         std::chrono::seconds(10)))
         << "the box stayed up after the game ended";
+}
+
+// However the game was started, a signal that asks it to end closes the box:
+// a launcher may have ignored SIGTERM for itself (`trap '' TERM`), which the
+// box would inherit and the game would then wait on for ever, or held the
+// signals back. The game ends as at any signal, its exit code still -1.
+TEST(Entry, ASignalClosesTheErrorBoxWhateverTheGameWasStartedWith) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(1024, 768, dir.path());
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    std::ofstream("mirel.res") << "this is not a zip archive\n";
+    struct Case {
+        const char* start;
+        std::string shell_line;  // run before the game in the shell that becomes it
+        bool signals_held_back;  // SIGINT, SIGTERM and SIGHUP blocked
+        int signal;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"SIGTERM ignored", "trap '' TERM", false, SIGHUP,
+         "The game ends: the terminal it was started from closed (SIGHUP)"},
+        {"SIGINT, SIGTERM and SIGHUP held back", ":", true, SIGINT,
+         "The game ends: it was interrupted (SIGINT)"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path errors = dir.path() / "mirel.txt";
+        sigset_t ending, before;
+        sigemptyset(&ending);
+        for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+        if (c.signals_held_back) pthread_sigmask(SIG_BLOCK, &ending, &before);
+        Background_Program game(
+            "/bin/sh", {"-c", c.shell_line + "; exec \"$0\"", built_program("mirel")},
+            environment_with(
+                {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
+            dir.path().string(), errors.string());
+        if (c.signals_held_back) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        const std::string children = "/proc/" + std::to_string(game.pid()) + "/task/" +
+                                     std::to_string(game.pid()) + "/children";
+        const bool shown = wait_until(
+            [&] {
+                return !file_text(children).empty() &&
+                       box_shown(server.display(), DefaultRootWindow(server.display()));
+            },
+            std::chrono::seconds(30));
+        ASSERT_TRUE(shown) << c.start << ": no box showed; the game said:\n" << file_text(errors);
+        ::kill(game.pid(), c.signal);
+        int status = 0;
+        const bool ended =
+            wait_until([&] { return ::waitpid(game.pid(), &status, WNOHANG) == game.pid(); },
+                       std::chrono::seconds(30));
+        ASSERT_TRUE(ended) << c.start << ": the box kept the game from ending; it said:\n"
+                           << file_text(errors);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255)
+            << c.start << ": status " << status;
+        const std::string said = file_text(errors);
+        EXPECT_EQ(said, "Exception caught: Unable to open archive: mirel.res (unsupported)\n" +
+                            std::string(c.said) + "\n")
+            << c.start;
+        EXPECT_TRUE(wait_until(
+            [&] { return !box_shown(server.display(), DefaultRootWindow(server.display())); },
+            std::chrono::seconds(10)))
+            << c.start << ": the box stayed up after the game ended";
+    }
+}
+
+// The box of a long line (a boss that names an appearance nobody drew) fits
+// a screen 1024 pixels wide: the box's copy of the line is wrapped, where
+// SDL would size the box to it whole and put it partly off the screen.
+TEST(Entry, TheErrorBoxFitsASmallScreen) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    X_Server server(1024, 768, dir.path());
+    if (!server.started()) return lacking("no X server could be started: " + server.why_not());
+    auto entries = read_archive(built_program("mirel.res"));
+    for (auto& [name, bytes] : entries) {
+        if (name != "levels.xml") continue;
+        std::string text = text_of(bytes);
+        const std::string drawn = "<render>enemy_boss1</render>";
+        ASSERT_NE(text.find(drawn), std::string::npos) << "the boss's appearance is named so";
+        text.replace(text.find(drawn), drawn.size(),
+                     "<render>enemy_boss_not_drawn_anywhere</render>");
+        bytes = bytes_of(text);
+    }
+    write_archive("mirel.res", entries);
+    const std::filesystem::path errors = dir.path() / "mirel.txt";
+    Background_Program game(
+        built_program("mirel"), {},
+        environment_with(
+            {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
+        dir.path().string(), errors.string());
+    // The game's own window, also titled "Mirel", has gone once the box's
+    // process is there.
+    const std::string children =
+        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
+    ::Window box = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return !file_text(children).empty() &&
+                   (box = error_box(server.display(), DefaultRootWindow(server.display())));
+        },
+        std::chrono::seconds(60)))
+        << "no box showed; the game said:\n"
+        << file_text(errors);
+    const std::string said = file_text(errors);
+    EXPECT_NE(said.find("enemy_boss_not_drawn_anywhere"), std::string::npos) << said;
+    EXPECT_GT(said.size(), 140u) << "a line too short to need wrapping: " << said;
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(server.display(), box, &a));
+    EXPECT_LT(a.width, 1024) << "the box is " << a.width << " pixels wide";
+    EXPECT_GE(a.x, 0) << "the box is " << a.width << " pixels wide at x " << a.x;
+    EXPECT_LE(a.x + a.width, 1024) << "the box is " << a.width << " pixels wide at x " << a.x;
 }
 
 // Asked to, the game ends by itself, as the player would quit, once its first

@@ -200,20 +200,53 @@ inline std::string first_line(int fd, std::chrono::milliseconds deadline) {
     }
 }
 
+// Writes an authority file (the format of ~/.Xauthority) holding the one
+// MIT-MAGIC-COOKIE-1 `cookie` for every display of every host: what an X
+// server started with `-auth` takes its clients' cookies from, and what a
+// client named by XAUTHORITY shows the server.
+inline void write_cookie_file(const std::filesystem::path& file, const std::string& cookie) {
+    std::string entry;
+    const auto field = [&entry](const std::string& bytes) {
+        entry += static_cast<char>(bytes.size() >> 8);
+        entry += static_cast<char>(bytes.size() & 0xff);
+        entry += bytes;
+    };
+    entry += "\xff\xff";  // any host (FamilyWild); the empty number is any display
+    field("");
+    field("");
+    field("MIT-MAGIC-COOKIE-1");
+    field(cookie);
+    std::ofstream(file, std::ios::binary) << entry;
+}
+
 // An X server for one test, on a display of its own. `why_not`
 // tells why none could be started.
 class X_Server {
 public:
     // An Xvfb of one screen of `width` x `height`.
     X_Server(int width, int height, const std::filesystem::path& dir)
-        : program_("Xvfb"), error_file_(dir / "xvfb.txt") {
+        : X_Server(width, height, dir, Cookie{}) {}
+
+    // The same, taking only the clients that show `cookie` (16 bytes), as a
+    // desktop's server does: a program started by another user, or under su,
+    // is refused.
+    struct Cookie {
+        std::string bytes;
+    };
+    X_Server(int width, int height, const std::filesystem::path& dir, const Cookie& cookie)
+        : program_("Xvfb"), error_file_(dir / "xvfb.txt"), cookie_(cookie.bytes) {
         if (!on_path("Xvfb")) {
             why_not_ = "Xvfb is not installed (scripts/install-deps.sh installs it)";
             return;
         }
-        start({"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-               "-nolisten", "tcp", "-noreset"},
-              dir);
+        std::vector<std::string> args{
+            "-screen",   "0",   std::to_string(width) + "x" + std::to_string(height) + "x24",
+            "-nolisten", "tcp", "-noreset"};
+        if (!cookie_.empty()) {
+            write_cookie_file(dir / "xvfb.auth", cookie_);
+            args.insert(args.end(), {"-auth", (dir / "xvfb.auth").string()});
+        }
+        start(args, dir);
     }
 
     // Two monitors of 1280 x 1024 side by side on one screen of 2560 x 1024,
@@ -337,7 +370,13 @@ EndSection
             return;
         }
         name_ = ":" + number;
+        // The test's own connection shows the cookie without a file, and
+        // the next connections of this process look for theirs again.
+        if (!cookie_.empty())
+            XSetAuthorization(const_cast<char*>("MIT-MAGIC-COOKIE-1"), 18, cookie_.data(),
+                              static_cast<int>(cookie_.size()));
         display_ = XOpenDisplay(name_.c_str());
+        if (!cookie_.empty()) XSetAuthorization(nullptr, 0, nullptr, 0);
         if (!display_) why_not_ = program_ + " on " + name_ + " takes no connection: " + errors();
     }
 
@@ -346,6 +385,7 @@ EndSection
     std::string program_;
     std::filesystem::path error_file_;
     std::string name_, why_not_;
+    std::string cookie_;  // empty: the server takes every local client
     Background_Program server_;
     Display* display_ = nullptr;
 };
