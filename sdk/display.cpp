@@ -119,28 +119,30 @@ Display_Setup::Display_Setup() {
         // Over an empty SDL_VIDEODRIVER too; SDL_Quit clears it again.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     }
-    // What the drivers tried say by themselves on stderr is held back: a
-    // refusing X server's reason is said in the game's one line instead.
+    // What the drivers tried say by themselves on stderr is held back: where
+    // none starts, it is said in the game's one line instead (a refusing X
+    // server's reason, Wayland's word on a missing XDG_RUNTIME_DIR).
     // In the game no other thread runs yet; what another thread writes
-    // meanwhile (in a test) is only held back and passed on.
+    // meanwhile (in a test) is held back with it.
     Stderr_Hold hold;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         --setups;
         const std::string why = SDL_GetError();
         // A later setup in this process reads SDL_VIDEODRIVER afresh.
         if (!driver_asked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        // What the drivers tried said by themselves is said in the one line.
+        const std::string said = one_line(hold.take());
         const bool x11_tried =
             named("DISPLAY") && (!driver_asked || names_x11(std::getenv("SDL_VIDEODRIVER")));
         if (const std::string refused = x11_tried ? x_server_refusal() : std::string();
-            !refused.empty()) {
-            hold.take();
+            !refused.empty())
             throw Exception(refused);
-        }
-        hold.release();
         // A server named but not there (a stale DISPLAY) is no display all
         // the same.
-        throw Exception(driver_asked ? "Unable to start the display: " + why
-                                     : std::string(no_display_message));
+        std::string line = driver_asked ? "Unable to start the display: " + why
+                                        : std::string(no_display_message);
+        if (!said.empty()) line += " (" + said + ")";
+        throw Exception(line);
     }
     hold.release();
     IMG_Init(IMG_INIT_PNG);

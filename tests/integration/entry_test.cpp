@@ -102,6 +102,15 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
     const std::string bad_archive = "Exception caught: Unable to open archive: mirel.res";
     const std::string no_display =
         "Exception caught: Unable to start the display: no display is available";
+    // A driver asked for by name is the only one tried; where it cannot
+    // start, SDL's reason is the line's, with what the driver's own library
+    // said folded into it.
+    const std::string x11_asked = "Exception caught: Unable to start the display: x11 not available";
+    const std::string wayland_asked =
+        "Exception caught: Unable to start the display: wayland,x11 not available (error: "
+        "XDG_RUNTIME_DIR is invalid or not set in the environment.)";
+    const std::string kmsdrm_asked =
+        "Exception caught: Unable to start the display: kmsdrm not available";
     struct Case {
         const char* display;
         std::map<std::string, std::string> env;
@@ -146,6 +155,21 @@ TEST(Entry, EscapingExceptionNeverWaitsWhateverTheDisplay) {
           {"WAYLAND_DISPLAY", "wayland-mirel-none"},
           {"XDG_RUNTIME_DIR", dir.path().string()}},
          no_display},
+        {"x11 asked for, no display",
+         {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         x11_asked},
+        {"x11 asked for, a stale DISPLAY",
+         {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display_with_no_server()}},
+         x11_asked},
+        {"wayland then x11 asked for, no XDG_RUNTIME_DIR",
+         {{"SDL_VIDEODRIVER", "wayland,x11"},
+          {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},
+          {"XDG_RUNTIME_DIR", ""}},
+         wayland_asked},
+        {"the console's graphics asked for, with none to have",
+         {{"SDL_VIDEODRIVER", "kmsdrm"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         kmsdrm_asked},
     };
     for (const Case& c : cases) {
         std::map<std::string, std::string> env = c.env;
