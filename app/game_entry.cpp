@@ -11,6 +11,7 @@
 #include "sdk/display.h"
 #include "sdk/message_box.h"
 #include "sdk/session_end.h"
+#include "sdk/standard_streams.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int run_in_display(const std::vector<std::string>& args,
 }  // namespace
 
 int run_game(const std::vector<std::string>& args, std::function<void(Application&)> frame_hook) {
+    sdk::open_missing_standard_streams();
     std::string failure;
     int code = -1;
     try {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -420,6 +421,53 @@ TEST(Entry, QuitsAtTheTitleWhenAsked) {
         ASSERT_TRUE(r.finished) << start << ": still running";
         EXPECT_EQ(r.exit_code, 0) << start << ": " << r.error_output;
     }
+}
+
+// Started with its standard streams closed (a shell's `2>&-`, a launcher),
+// the game holds them open on /dev/null: a stream left closed would be the
+// next file opened, its settings say, and the log written into that.
+TEST(Entry, StartedWithoutStandardStreamsWritesNoLineIntoItsFiles) {
+    using namespace integration_test;
+    Scratch_Dir dir;
+    const std::vector<std::string> env =
+        environment_with({{"MIREL_QUIT_AT_TITLE", "1"}, {"MIREL_LOG", "all"}});
+    const std::string program = built_program("mirel");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+        exec_in(dir.path().string(), program, {}, env);
+    }
+    ASSERT_GT(pid, 0);
+    ::setpgid(pid, pid);
+    // What the three streams are once the game has written its settings,
+    // sampled until it ends; the program loader itself opens the libraries
+    // on the lowest descriptors before the game begins.
+    std::set<std::string> seen[3];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!child_has_ended(pid) && std::chrono::steady_clock::now() < deadline) {
+        if (std::filesystem::exists(dir.path() / "config.dat")) {
+            for (int fd = 0; fd <= 2; ++fd) {
+                std::error_code error;
+                const auto link = std::filesystem::read_symlink(
+                    "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+                seen[fd].insert(error ? "(closed)" : link.string());
+            }
+        }
+        ::usleep(2000);
+    }
+    const bool ended = child_has_ended(pid);
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(ended) << "still running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd = 0; fd <= 2; ++fd) {
+        std::string links;
+        for (const std::string& l : seen[fd]) links += " " + l;
+        EXPECT_EQ(seen[fd], std::set<std::string>{"/dev/null"}) << "descriptor " << fd << ":" << links;
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "config.dat"), 33u);
 }
 
 }  // namespace
