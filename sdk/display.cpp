@@ -181,7 +181,7 @@ Display_Server Display_Setup::shown_on() { return shown_on_server; }
 
 namespace detail {
 
-void window_made() {
+void window_shown() {
     if (shown_on_server != Display_Server::none) return;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return;

@@ -33,7 +33,7 @@ public:
     // Whether a Display_Setup is alive.
     static bool is_active();
 
-    // The display server on which a window of this process was made, one a
+    // The display server on which a window of this process was shown, one a
     // player looks at: X11's or Wayland's, never what the other drivers
     // draw on (offscreen, dummy, evdev, the console's kmsdrm), whatever
     // DISPLAY names meanwhile. The first one stays once the setup has gone.

@@ -54,9 +54,10 @@ void configure_seen(Window::Impl* w);
 // system has answered (once a frame, after its messages); a change that
 // ends raises the window's resize signal.
 void advance_window_modes();
-// A window has been made on the display: where that is a display server's,
-// an error is shown there too (Display_Setup::shown_on).
-void window_made();
+// A window has been shown (made visible, or asked to show) on the display:
+// where that is a display server's, an error is shown there too
+// (Display_Setup::shown_on). A hidden one shows the player nothing yet.
+void window_shown();
 // Forgets held keys (the window lost the focus, so their releases go elsewhere).
 void release_all_keys();
 // Closes every open font before SDL_ttf stops; they draw nothing afterwards.

@@ -141,7 +141,7 @@ Window::Window(const Window_Description& d) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
     software = std::string(info.name) == "software";
-    detail::window_made();
+    if (d.visible) detail::window_shown();
     impl_ = std::make_shared<Impl>();
     impl_->device = std::make_shared<detail::Render_Device>(w, r, software);
     impl_->description = d;
@@ -160,6 +160,7 @@ void Window::apply(const Window_Description& d) {
     impl_->device->flush();
     SDL_SetWindowTitle(w, d.title.c_str());
     impl_->mode->apply(d);
+    if (d.visible) detail::window_shown();
     Renderer_Kind kind = impl_->description.renderer;
     impl_->description = d;
     impl_->description.renderer = kind;
