@@ -55,6 +55,11 @@ public:
     // Opens the window. Throws "Unable to create window: <reason>".
     explicit Window(const Window_Description& description);
 
+    // How long a window manager has to carry a change out before the
+    // window acts by itself, and how long one that answers late must have
+    // been quiet before its changes count as its own again.
+    static constexpr unsigned window_manager_patience_ms = 1000;
+
     bool is_null() const { return !impl_; }
     explicit operator bool() const { return impl_ != nullptr; }
 

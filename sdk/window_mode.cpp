@@ -8,7 +8,7 @@ namespace {
 
 // How long a window manager has to carry a request out before the window
 // acts by itself. Frames go on meanwhile.
-constexpr Uint32 patience_ms = 1000;
+constexpr Uint32 patience_ms = Window::window_manager_patience_ms;
 // How long a window manager may leave a request to place the window without
 // any answer before it is taken for one that never answers: each request
 // should have its configure message.
@@ -116,7 +116,7 @@ void Window_Mode::show() {
     target_.visible = true;
     if (port_.shown_or_held()) return;
     port_.show();
-    show_asked_at_ = SDL_GetTicks();
+    show_asked_at_ = ticks_();
     showing_ = true;
 }
 
@@ -129,10 +129,19 @@ void Window_Mode::hide() {
 bool Window_Mode::advance() {
     const bool was_changing = changing();
     // Requests still unanswered a moment after the last one are lost, or,
-    // where the window manager said nothing meanwhile, held up.
-    if (unanswered_ > 0 && SDL_GetTicks() - last_asked_at_ >= patience_ms) {
+    // where the window manager said nothing after it, held up. What it said
+    // before answered earlier requests. Nor does what is read in this very
+    // look tell: a game held up itself (a busy machine) reads a second's
+    // messages at once, and they may have come after the moment was over.
+    if (unanswered_ > 0 && ticks_() - last_asked_at_ >= patience_ms) {
         unanswered_ = 0;
-        if (!heard_ && port_.tells_messages()) late_ = true;
+        const bool heard_since_asked = heard_ && heard_order_ > asked_order_;
+        if (!(heard_since_asked && heard_order_ <= looked_order_) && port_.tells_messages()) {
+            late_ = true;
+            // The moment of quiet that ends its late answers starts once
+            // it is heard after the request.
+            if (!heard_since_asked) heard_ = false;
+        }
     }
     if (late_ && !late_answers_due()) late_ = false;
     // A change the game started is seen through first, and the window
@@ -148,13 +157,15 @@ bool Window_Mode::advance() {
     if (showing_) {
         if (!target_.visible || port_.shown_or_held()) {
             showing_ = false;
-        } else if (SDL_GetTicks() - show_asked_at_ >= patience_ms) {
+        } else if (ticks_() - show_asked_at_ >= patience_ms) {
             port_.show();
-            show_asked_at_ = SDL_GetTicks();
+            show_asked_at_ = ticks_();
         }
     }
     // Once the last answers are in, the window's size is the one it keeps.
-    return take_step() || (was_changing && !changing());
+    const bool ended = take_step() || (was_changing && !changing());
+    looked_order_ = order_;
+    return ended;
 }
 
 bool Window_Mode::take_step() {
@@ -204,8 +215,7 @@ bool Window_Mode::take_step() {
                         h == got.h;
             // The moment counts once the window manager has answered: one
             // busy starting up has not yet put the window anywhere.
-            bool heard =
-                !port_.placing_unanswered() || SDL_GetTicks() - asked_at_ >= unheard_patience_ms;
+            bool heard = !port_.placing_unanswered() || ticks_() - asked_at_ >= unheard_patience_ms;
             if (!back && !(patience_over() && heard)) return false;
             phase_ = Phase::windowed;
             return true;
@@ -245,7 +255,7 @@ void Window_Mode::follow_window_manager() {
         full_seen_ = true;
         phase_ = Phase::asking_windowed;
     }
-    asked_at_ = SDL_GetTicks();
+    asked_at_ = ticks_();
 }
 
 bool Window_Mode::changing() const {
@@ -255,22 +265,23 @@ bool Window_Mode::changing() const {
 
 bool Window_Mode::ask_window_manager(bool full) {
     if (!port_.ask_full_screen(full)) return false;
-    if (unanswered_ == 0 && !late_) heard_ = false;
     ++unanswered_;
-    last_asked_at_ = SDL_GetTicks();
+    asked_order_ = ++order_;
+    last_asked_at_ = ticks_();
     return true;
 }
 
 void Window_Mode::heard() {
     heard_ = true;
-    heard_at_ = SDL_GetTicks();
+    heard_order_ = ++order_;
+    heard_at_ = ticks_();
 }
 
 bool Window_Mode::late_answers_due() const {
     // Until it has woken, worked through them and been quiet for a moment;
     // one that is gone answers nothing more.
     if (!port_.window_manager_running()) return false;
-    const Uint32 now = SDL_GetTicks();
+    const Uint32 now = ticks_();
     return !heard_ || now - heard_at_ < patience_ms || now - last_asked_at_ < patience_ms;
 }
 
@@ -283,7 +294,7 @@ void Window_Mode::answered() {
 void Window_Mode::enter_full_screen() {
     if (ask_window_manager(true)) {
         phase_ = Phase::asking_full_screen;
-        asked_at_ = SDL_GetTicks();
+        asked_at_ = ticks_();
     } else {
         cover_display();
     }
@@ -302,7 +313,7 @@ void Window_Mode::leave_covered_display() {
     if (port_.full_screen_state()) {
         if (ask_window_manager(false)) {
             phase_ = Phase::asking_windowed;
-            asked_at_ = SDL_GetTicks();
+            asked_at_ = ticks_();
             full_seen_ = true;
             return;
         }
@@ -319,7 +330,7 @@ void Window_Mode::ask_windowed() {
     full_seen_ = phase_ == Phase::full_screen && (state_seen_ || port_.full_screen_state());
     if (ask_window_manager(false)) {
         phase_ = Phase::asking_windowed;
-        asked_at_ = SDL_GetTicks();
+        asked_at_ = ticks_();
         return;
     }
     // No window manager any more: nobody but the window takes it away.
@@ -333,7 +344,7 @@ void Window_Mode::restore_windowed(bool by_window_manager) {
     port_.set_size_limits(!target_.resizable, target_.size);
     if (by_window_manager && port_.restores_after_full_screen()) {
         phase_ = Phase::placing;
-        asked_at_ = SDL_GetTicks();
+        asked_at_ = ticks_();
     } else {
         // Where it was, with the frame it had, as long as a window manager
         // still draws one.
@@ -344,12 +355,12 @@ void Window_Mode::restore_windowed(bool by_window_manager) {
         port_.place(place, place_known_ && framed ? windowed_frame_ : Frame{});
         if (framed) {
             phase_ = Phase::placing;
-            asked_at_ = SDL_GetTicks();
+            asked_at_ = ticks_();
         }
     }
     if (target_.visible) show();
 }
 
-bool Window_Mode::patience_over() const { return SDL_GetTicks() - asked_at_ >= patience_ms; }
+bool Window_Mode::patience_over() const { return ticks_() - asked_at_ >= patience_ms; }
 
 }  // namespace sdk::detail

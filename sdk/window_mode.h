@@ -23,7 +23,11 @@ namespace sdk::detail {
 
 class Window_Mode {
 public:
-    Window_Mode(SDL_Window* window, Window_Port& port) : w_(window), port_(port) {}
+    // `ticks` is the clock of every moment here, in milliseconds; tests
+    // give one of their own.
+    using Clock = Uint32 (*)();
+    Window_Mode(SDL_Window* window, Window_Port& port, Clock ticks = SDL_GetTicks)
+        : w_(window), port_(port), ticks_(ticks) {}
 
     // Starts the change to the mode, size, decorations, size limits and
     // visibility of `d`, from wherever the last change has got to.
@@ -92,6 +96,7 @@ private:
 
     SDL_Window* w_;
     Window_Port& port_;
+    Clock ticks_;
     Window_Description target_;
     Phase phase_ = Phase::windowed;
     Uint32 asked_at_ = 0;
@@ -108,15 +113,22 @@ private:
     int unanswered_ = 0;  // requests it may not have answered yet
     Uint32 last_asked_at_ = 0;
     // One that said nothing at all about the window for a moment after the
-    // game asked is stalled (a busy machine, SIGSTOP) rather than done: once
-    // it wakes it works through the requests the game has given up on, and
-    // the full screen that comes and goes then is none of its own either.
-    // Until it has been heard from and gone quiet for a moment, or is gone,
-    // its changes wait.
-    bool heard_ = false;  // heard from since the first unanswered request
+    // game last asked is stalled (a busy machine, SIGSTOP) rather than done:
+    // once it wakes it works through the requests the game has given up on,
+    // and the full screen that comes and goes then is none of its own
+    // either. Until it has been heard from and gone quiet for a moment, or
+    // is gone, its changes wait. Whether it was heard after a request, and
+    // before the look that gives up on it, is told by the order of what
+    // happened, not by the clock: a game held up by a busy machine reads
+    // late, at once, what came over hundreds of milliseconds.
+    bool heard_ = false;  // heard from since it was last found held up
     Uint32 heard_at_ = 0;
-    bool late_ = false;     // answers to requests given up on may still come
-    bool showing_ = false;  // asked to be shown, and neither shown nor held yet
+    Uint64 order_ = 0;         // counts requests and messages heard, in turn
+    Uint64 asked_order_ = 0;   // the last request's place in that count
+    Uint64 heard_order_ = 0;   // the last message's
+    Uint64 looked_order_ = 0;  // the count when the last step ended
+    bool late_ = false;        // answers to requests given up on may still come
+    bool showing_ = false;     // asked to be shown, and neither shown nor held yet
     Uint32 show_asked_at_ = 0;
 };
 

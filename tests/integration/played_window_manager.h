@@ -20,7 +20,10 @@
 // and puts the window back where it was. It may hold the game's requests and
 // work through them later, a while apart, and write the state a while after
 // it has moved the window, as a window manager held up by a busy machine (or
-// busy starting) does.
+// busy starting) does. Held requests are answered one after another as a
+// window manager works through its queue; how far apart it really answered
+// them is kept, since a thread held up between two of them for a second or
+// more plays a window manager that changed the mode by itself meanwhile.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -90,6 +93,12 @@ public:
     // by a busy machine makes a put-back that the game may rightly take as
     // the player's.
     std::chrono::milliseconds longest_put_back() const { return longest_put_back_; }
+    // The longest time yet between the answers to two held requests, one
+    // after the other: `apart` is meant, and what more there is is this
+    // thread held up by a busy machine.
+    std::chrono::milliseconds longest_between_held_answers() const {
+        return longest_between_held_answers_;
+    }
 
 private:
     enum class Command { none, maximise, put_back, answer_held };
@@ -201,11 +210,19 @@ private:
     }
 
     void do_answer_held() {
+        std::chrono::steady_clock::time_point last{};
         while (!held_.empty() && !stop_) {
             const XEvent e = held_.front();
             held_.pop_front();
             answer_now(e);
             const auto answered = std::chrono::steady_clock::now();
+            if (last != std::chrono::steady_clock::time_point{}) {
+                const auto between =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(answered - last);
+                if (between > longest_between_held_answers_.load())
+                    longest_between_held_answers_ = between;
+            }
+            last = answered;
             while (std::chrono::steady_clock::now() - answered < held_apart_.load() && !stop_) {
                 answer_pending();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -295,6 +312,8 @@ private:
     std::vector<XConfigureRequestEvent> waiting_;
     std::atomic<std::chrono::milliseconds> again_every_{std::chrono::milliseconds(0)};
     std::atomic<std::chrono::milliseconds> longest_put_back_{std::chrono::milliseconds(0)};
+    std::atomic<std::chrono::milliseconds> longest_between_held_answers_{
+        std::chrono::milliseconds(0)};
     std::chrono::steady_clock::time_point frame_again_at_{};
 };
 

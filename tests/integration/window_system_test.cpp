@@ -1060,11 +1060,30 @@ std::unique_ptr<X_Server> server_for(const Row& row, const Scratch_Dir& dir) {
     return std::make_unique<X_Server>(screen_width, screen_height, dir.path());
 }
 
-// Plays `row` once, from a fresh server and folder; `told_nothing` is set
-// when a step could tell nothing of the game: the window manager the test
-// plays was held up between the two steps of a put-back for as long as the
-// game waits before it takes a size for the player's.
-void play(const Row& row, bool& told_nothing) {
+// Why a step could tell nothing of the game, when the window manager the
+// test plays was held up by a busy machine far past what the step plays: a
+// window manager that takes that long over what it does in one go has done
+// two things, which the game rightly takes as such. Empty: it was not.
+std::string why_told_nothing(const Played_Window_Manager& played) {
+    using std::chrono::milliseconds;
+    if (played.longest_put_back() >= milliseconds(Application::resize_settle_ms))
+        return "the played window manager was held up between the steps of a put-back for " +
+               std::to_string(played.longest_put_back().count()) +
+               " ms, as long as the game waits before it takes a size for the player's";
+    // Answers a second apart, or more, are a late answer and a change of its
+    // own after a second's quiet.
+    if (played.longest_between_held_answers() >=
+        milliseconds(sdk::Window::window_manager_patience_ms))
+        return "the played window manager was held up between its answers to two held "
+               "requests for " +
+               std::to_string(played.longest_between_held_answers().count()) +
+               " ms, as long as the game waits for one that answers late to go quiet";
+    return {};
+}
+
+// Plays `row` once, from a fresh server and folder; `told_nothing` says why
+// when a step could tell nothing of the game (see why_told_nothing).
+void play(const Row& row, std::string& told_nothing) {
     Scratch_Dir dir;
     std::unique_ptr<X_Server> server = server_for(row, dir);
     if (!server->started()) return lacking("no X server could be started: " + server->why_not());
@@ -1114,10 +1133,9 @@ void play(const Row& row, bool& told_nothing) {
         const Expect& e = step.expect;
         displays += static_cast<size_t>(step.mode_changes);
         Seen s = settle(game, e, world.start, displays);
-        if (world.played && world.played->longest_put_back() >=
-                                std::chrono::milliseconds(Application::resize_settle_ms)) {
-            told_nothing = true;
-            return;
+        if (world.played) {
+            told_nothing = why_told_nothing(*world.played);
+            if (!told_nothing.empty()) return;
         }
         if (first) world.start = s.window;
         first = false;
@@ -1154,16 +1172,14 @@ void play(const Row& row, bool& told_nothing) {
 
 TEST_P(Window_System, WhatTheServerHoldsAfterEachStep) {
     constexpr int tries = 3;
+    std::string told_nothing;
     for (int i = 0; i < tries; ++i) {
-        bool told_nothing = false;
+        told_nothing.clear();
         play(GetParam(), told_nothing);
-        if (!told_nothing || IsSkipped() || HasFailure()) return;
-        std::cerr << "the played window manager was held up between the steps of a put-back "
-                     "for the game's whole settle wait; the row is played again\n";
+        if (told_nothing.empty() || IsSkipped() || HasFailure()) return;
+        std::cerr << told_nothing << "; the row is played again\n";
     }
-    FAIL() << "the played window manager was held up between the steps of a put-back for "
-              "the game's whole settle wait in each of "
-           << tries << " tries";
+    FAIL() << "in each of " << tries << " tries, " << told_nothing;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Window_System, testing::ValuesIn(rows()),

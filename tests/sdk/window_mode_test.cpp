@@ -28,6 +28,8 @@ struct Played_Window_Manager : sdk::detail::Window_Port {
         return true;
     }
     bool restores_after_full_screen() override { return true; }
+    bool tells_messages() override { return tells; }
+    bool tells = false;  // says something of each change: configure messages
     void drop_full_screen_state() override { full = false; }
     void set_decorations(bool) override {}
     void set_size_limits(bool, sdk::Size) override {}
@@ -184,6 +186,89 @@ TEST_F(Window_Mode_Test, AFullScreenTheWindowManagerGivesOrTakesByItselfIsFollow
             sdl_reads(wm.server.w, wm.server.h);
             if (s.notified) mode.state_may_have_changed();
             EXPECT_EQ(mode.advance(), s.ended);
+            EXPECT_EQ(mode.full_screen(), s.full_screen);
+            EXPECT_EQ(mode.changing(), s.changing);
+        }
+    }
+}
+
+namespace {
+
+// The mode's clock in the cases that say when each step is.
+Uint32 played_now = 0;
+Uint32 played_ticks() { return played_now; }
+
+}  // namespace
+
+// A window manager held up by a busy machine, beside a game held up by it
+// too: F11 twice, and the window manager answers both after the game has
+// given up on them. The full screen that comes and goes then is no change of
+// the window manager's own, however the game came to read it: messages it
+// had heard before the last request, or read only in the look that gives up.
+// Its own key is followed once it has been quiet for a second. Each step is
+// `at` milliseconds on the mode's clock.
+TEST_F(Window_Mode_Test, AnswersAfterTheGameHasGivenUpAreNoChangesOfTheWindowManagersOwn) {
+    enum Ask { nothing, full, back };
+    struct Step {
+        const char* what;
+        Uint32 at;
+        Ask game_asks;
+        bool configured;  // a configure message about the window was read
+        bool state;       // _NET_WM_STATE_FULLSCREEN on the window
+        bool covers;      // the window covers the display; else at 640 x 480
+        bool notified;    // the state was written
+        bool full_screen, changing;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Step asks_full = {
+        "the game asks for full screen", 0, full, false, false, false, false, true, true};
+    const Step asks_back = {
+        "and to take it away", 30, back, false, false, false, false, false, true};
+    const Step answered_late[] = {
+        {"the first answered", 1500, nothing, true, true, true, true, false, true},
+        {"the second answered", 1620, nothing, true, false, false, true, false, true},
+        {"quiet for a second", 2700, nothing, false, false, false, false, false, false},
+        {"its own key", 2800, nothing, true, true, true, true, true, false},
+    };
+    auto then_answered_late = [&](std::vector<Step> steps) {
+        steps.insert(steps.end(), std::begin(answered_late), std::end(answered_late));
+        return steps;
+    };
+    const Case cases[] = {
+        // What it said between the two requests answered the first (or an
+        // earlier change's, which the game read too late to take for one).
+        {"heard from between the two requests only",
+         then_answered_late(
+             {asks_full,
+              {"a configure message", 10, nothing, true, false, false, false, true, true},
+              asks_back,
+              {"a second later, nothing more", 1100, nothing, false, false, false, false, false,
+               true}})},
+        // The game, held up itself, reads the first answer in the look that
+        // gives up on the requests: it may have come after the second.
+        {"heard from only in the look that gives up", then_answered_late({asks_full, asks_back})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Played_Window_Manager wm;
+        wm.tells = true;
+        sdl_reads(640, 480);
+        played_now = 0;
+        sdk::detail::Window_Mode mode(window, wm, played_ticks);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.what);
+            played_now = s.at;
+            if (s.game_asks == full) mode.apply(full_screen);
+            if (s.game_asks == back) mode.apply(windowed);
+            wm.full = s.state;
+            wm.server = s.covers ? display : SDL_Rect{100, 80, 640, 480};
+            sdl_reads(wm.server.w, wm.server.h);
+            if (s.configured) mode.configure_seen();
+            if (s.notified) mode.state_may_have_changed();
+            mode.advance();
             EXPECT_EQ(mode.full_screen(), s.full_screen);
             EXPECT_EQ(mode.changing(), s.changing);
         }
