@@ -74,6 +74,23 @@ TEST(Entry, MissingArchiveEndsWithOneClearLine) {
 
 bool box_shown(Display* d, ::Window w) { return error_box(d, w) != 0; }
 
+// Waits for the game's error box: its process is there, and a window titled
+// "Mirel" shows (the game's own, titled so too, has gone by then); 0 where
+// none came within `limit`.
+::Window wait_for_box(const integration_test::Background_Program& game,
+                      const integration_test::X_Server& server, std::chrono::seconds limit) {
+    const std::string children =
+        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
+    ::Window box = 0;
+    integration_test::wait_until(
+        [&] {
+            return !integration_test::file_text(children).empty() &&
+                   (box = error_box(server.display(), DefaultRootWindow(server.display())));
+        },
+        limit);
+    return box;
+}
+
 // The same end on every kind of display, with a standard input that never
 // ends, so a program that waited for a key or for a box to be closed would
 // hang here instead: the error box shows only on a real desktop display.
@@ -269,15 +286,7 @@ TEST(Entry, ASignalClosesTheErrorBox) {
         dir.path().string(), errors.string());
     // The game's own window shows before the archive is read, and goes
     // before the box is made, in a child process of the game's.
-    const std::string children =
-        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
-    const bool shown = wait_until(
-        [&] {
-            return !file_text(children).empty() &&
-                   box_shown(server.display(), DefaultRootWindow(server.display()));
-        },
-        std::chrono::seconds(30));
-    ASSERT_TRUE(shown) << "no box titled Mirel showed; the game said:\n" << file_text(errors);
+    ASSERT_NE(wait_for_box(game, server, std::chrono::seconds(30)), 0u) << "no box titled Mirel showed; the game said:\n" << file_text(errors);
     ASSERT_TRUE(game.running()) << "the game did not wait for the box";
     ::kill(game.pid(), SIGTERM);
     int status = 0;
@@ -331,15 +340,7 @@ TEST(Entry, ASignalClosesTheErrorBoxWhateverTheGameWasStartedWith) {
                 {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
             dir.path().string(), errors.string());
         if (c.signals_held_back) pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        const std::string children = "/proc/" + std::to_string(game.pid()) + "/task/" +
-                                     std::to_string(game.pid()) + "/children";
-        const bool shown = wait_until(
-            [&] {
-                return !file_text(children).empty() &&
-                       box_shown(server.display(), DefaultRootWindow(server.display()));
-            },
-            std::chrono::seconds(30));
-        ASSERT_TRUE(shown) << c.start << ": no box showed; the game said:\n" << file_text(errors);
+        ASSERT_NE(wait_for_box(game, server, std::chrono::seconds(30)), 0u) << c.start << ": no box showed; the game said:\n" << file_text(errors);
         ::kill(game.pid(), c.signal);
         int status = 0;
         const bool ended =
@@ -385,18 +386,8 @@ TEST(Entry, TheErrorBoxFitsASmallScreen) {
         environment_with(
             {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
         dir.path().string(), errors.string());
-    // The game's own window, also titled "Mirel", has gone once the box's
-    // process is there.
-    const std::string children =
-        "/proc/" + std::to_string(game.pid()) + "/task/" + std::to_string(game.pid()) + "/children";
-    ::Window box = 0;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            return !file_text(children).empty() &&
-                   (box = error_box(server.display(), DefaultRootWindow(server.display())));
-        },
-        std::chrono::seconds(60)))
-        << "no box showed; the game said:\n"
+    const ::Window box = wait_for_box(game, server, std::chrono::seconds(60));
+    ASSERT_NE(box, 0u) << "no box showed; the game said:\n"
         << file_text(errors);
     const std::string said = file_text(errors);
     EXPECT_NE(said.find("enemy_boss_not_drawn_anywhere"), std::string::npos) << said;
@@ -442,7 +433,9 @@ TEST(Entry, StartedWithoutStandardStreamsWritesNoLineIntoItsFiles) {
     ::setpgid(pid, pid);
     // What the three streams are once the game has written its settings,
     // sampled until it ends; the program loader itself opens the libraries
-    // on the lowest descriptors before the game begins.
+    // on the lowest descriptors before the game begins. A process that is
+    // ending has let its descriptors go before it can be waited for, so a
+    // stream that cannot be read is no sample.
     std::set<std::string> seen[3];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!child_has_ended(pid) && std::chrono::steady_clock::now() < deadline) {
@@ -451,7 +444,7 @@ TEST(Entry, StartedWithoutStandardStreamsWritesNoLineIntoItsFiles) {
                 std::error_code error;
                 const auto link = std::filesystem::read_symlink(
                     "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
-                seen[fd].insert(error ? "(closed)" : link.string());
+                if (!error) seen[fd].insert(link.string());
             }
         }
         ::usleep(2000);
