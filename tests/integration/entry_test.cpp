@@ -334,11 +334,19 @@ TEST(Entry, ASignalClosesTheErrorBoxWhateverTheGameWasStartedWith) {
         sigemptyset(&ending);
         for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
         if (c.signals_held_back) pthread_sigmask(SIG_BLOCK, &ending, &before);
+        // Only the row's own start differs from the default: the tests may
+        // themselves run under `nohup`, whose ignored SIGHUP the game would
+        // rightly keep (and a shell cannot take back).
+        struct sigaction by_default {}, kept[3];
+        by_default.sa_handler = SIG_DFL;
+        const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+        for (int i = 0; i < 3; ++i) sigaction(ending_signals[i], &by_default, &kept[i]);
         Background_Program game(
             "/bin/sh", {"-c", c.shell_line + "; exec \"$0\"", built_program("mirel")},
             environment_with(
                 {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.name()}, {"WAYLAND_DISPLAY", ""}}),
             dir.path().string(), errors.string());
+        for (int i = 0; i < 3; ++i) sigaction(ending_signals[i], &kept[i], nullptr);
         if (c.signals_held_back) pthread_sigmask(SIG_SETMASK, &before, nullptr);
         ASSERT_NE(wait_for_box(game, server, std::chrono::seconds(30)), 0u) << c.start << ": no box showed; the game said:\n" << file_text(errors);
         ::kill(game.pid(), c.signal);
