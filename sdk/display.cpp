@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sdk/core/exception.h"
+#include "sdk/core/string_help.h"
 #include "sdk/display_internal.h"
 #include "sdk/render_device.h"
 #include "sdk/session_end.h"
@@ -50,24 +51,16 @@ std::string named_video_drivers() {
 
 // Whether a comma list of video drivers (SDL_VIDEODRIVER's) names X11's.
 bool names_x11(const std::string& drivers) {
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = drivers.find(',', start);
-        if (SDL_strcasecmp(drivers.substr(start, comma - start).c_str(), "x11") == 0) return true;
-        if (comma == std::string::npos) return false;
-        start = comma + 1;
-    }
+    for (const std::string& driver : split_text(drivers, ","))
+        if (SDL_strcasecmp(driver.c_str(), "x11") == 0) return true;
+    return false;
 }
 
 // The server's reason on one line: it comes with newlines of its own.
 std::string one_line(const std::string& text) {
     std::string line;
-    for (char c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-        if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
-        line += c;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    for (const std::string& word : split_text(text, " \r\n"))
+        line += line.empty() ? word : " " + word;
     return line;
 }
 

@@ -23,7 +23,7 @@ Stderr_Hold::Stderr_Hold() {
 
 Stderr_Hold::~Stderr_Hold() { release(); }
 
-std::string Stderr_Hold::put_back() {
+std::string Stderr_Hold::take() {
     if (held_ < 0) return {};
     std::fflush(stderr);
     ::dup2(original_, 2);
@@ -42,10 +42,8 @@ std::string Stderr_Hold::put_back() {
     return text;
 }
 
-std::string Stderr_Hold::take() { return put_back(); }
-
 void Stderr_Hold::release() {
-    const std::string text = put_back();
+    const std::string text = take();
     for (size_t written = 0; written < text.size();) {
         const ssize_t n = ::write(2, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;

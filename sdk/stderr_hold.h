@@ -28,7 +28,6 @@ public:
     void release();
 
 private:
-    std::string put_back();
     int held_ = -1;      // the file what is written goes to
     int original_ = -1;  // the stderr it stands in for
 };
